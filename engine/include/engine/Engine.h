@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/Controls.h"
+#include "engine/Dictionary.h"
+#include "engine/FoundList.h"
+#include "engine/Host.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quilbex {
+
+// The search state and every procedure over it. The window owns one Engine, binds its widgets
+// to the holders below by name, and supplies the yield and the clock through Host.
+class Engine
+{
+public:
+    explicit Engine(Host& host);
+
+    // Controls the engine reads and writes.
+    TextBox txtInput{10};
+    TextBox txtOutput{10000};
+    CheckBox chkSpell;
+    CheckBox chkShort;
+    CheckBox chkStats{CheckState::Checked};
+    CheckBox chkTextOutput{CheckState::Checked};
+    Button btnFind;
+    Button btnStop;
+    Button btnReset;
+    Button btnLoadDict;
+    Button btnSaveOutput;
+    Label lblPotential{"0"};
+    Label lblNumDictWords{"0"};
+    Label lblFound{"0"};
+    Label lblComplete{"0%"};
+    Label lblElapsed{"0:00:00"};
+    Label lblRemaining{"0:00:00"};
+    Label lblWPS{"0"};
+    Timer tmrStats;
+    Property<quilbex::MousePointer> MousePointer{quilbex::MousePointer::Default};
+    FileDialog cdLoadDict;
+    FileDialog cdSaveOutput;
+
+    // The search state.
+    Dictionary strDictionary;
+    std::array<std::int32_t, 27> lngLetterIndex{};
+    FoundList strFound;
+    std::int32_t lngStartTime = 0;
+    std::int32_t lngPoss = 0;
+    std::int32_t lngCounter = 0;
+    std::int32_t lngFound = 0;
+    std::int32_t lngDictWords = 0;
+    bool blnSpell = false;
+    bool blnStats = false;
+    bool blnShort = false;
+    bool blnTextOutput = false;
+    bool blnRunning = false;
+    std::int32_t lngNowTime = 0;
+    std::int32_t lngElapsed = 0;
+
+    // Procedures.
+    static std::int32_t Factorial(std::int32_t N);
+    void CalculatelngPoss();
+    void LightReset();
+    void Start();
+    void FoundWord(std::string_view strAttempt);
+    void Shuffle(std::string& Word, std::string& Build);
+    void Checker(const std::string& Word);
+    void StatsUpdate();
+    LoadResult LoadDictionary();
+
+    // Events, as the window delivers them.
+    void btnFindClick() { Start(); }
+    void btnStopClick() { blnRunning = false; }
+    void btnResetClick();
+    void txtInputChange() { CalculatelngPoss(); }
+    void chkShortClick();
+    void chkStatsClick();
+    void tmrStatsTimer();
+    // After the dialog: loads cdLoadDict.FileName unless it is empty (a cancelled dialog).
+    LoadResult btnLoadDictClick();
+    // The window is closing: nothing more of a run or load happens, nothing more is written.
+    void Unload();
+
+    bool isRunning() const { return inRun_; }
+    bool isLoading() const { return loading_; }
+    bool isClosed() const { return closed_; }
+
+    // A duration in whole seconds as the statistics show it: H:MM:SS, whole days dropped,
+    // negative as 0:00:00.
+    static std::string formatDuration(double seconds);
+
+private:
+    void runOnce();
+    void shuffleFrom(int depth);
+    std::int32_t clockNow();
+    std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
+
+    Host& host_;
+    bool inRun_ = false;
+    bool loading_ = false;
+    bool restartPending_ = false;
+    bool runDiscarded_ = false; // Reset threw away this run's results
+    bool closed_ = false;
+
+    // The arrangement search's working set: the run's characters and the word being built.
+    std::vector<std::string> chars_;
+    std::vector<char> used_;
+    std::string build_;
+};
+
+} // namespace quilbex
