@@ -7,9 +7,4 @@ void Engine::Checker(const std::string& Word)
     (void)Word; // the dictionary search comes with the word-list loader
 }
 
-LoadResult Engine::LoadDictionary()
-{
-    return {LoadResult::Status::CannotOpen, 2};
-}
-
 } // namespace quilbex

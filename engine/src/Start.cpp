@@ -168,14 +168,6 @@ void Engine::chkShortClick()
     CalculatelngPoss();
 }
 
-LoadResult Engine::btnLoadDictClick()
-{
-    if (cdLoadDict.FileName.empty() || inRun_ || loading_ || closed_)
-        return {};
-    // The old list goes only once the new file is open, so a bad file keeps it.
-    return LoadDictionary();
-}
-
 void Engine::Unload()
 {
     closed_ = true;
