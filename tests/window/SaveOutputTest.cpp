@@ -1,0 +1,295 @@
+#include "SaveOutput.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Words as a run records them: CR LF between, none after the last.
+std::string joinedWords(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += "word" + std::to_string(i);
+    }
+    return text;
+}
+
+bool sameBytes(const QByteArray& bytes, const std::string& text)
+{
+    return bytes.size() == static_cast<qsizetype>(text.size()) &&
+           std::equal(text.begin(), text.end(), bytes.constData());
+}
+
+// Saves in a child process whose files may not grow beyond limit bytes, as on a full disk. The
+// limit and the ignored SIGXFSZ stay in the child.
+SaveResult saveUnderFileSizeLimit(const QString& path, const std::string& text, rlim_t limit)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {true, "pipe failed"};
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {true, "fork failed"};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        alarm(60); // a child that hangs dies instead of hanging the suite
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const SaveResult result = saveFoundWords(path, text);
+        const QByteArray message = (result.ok ? "1" : "0") + result.errorString.toUtf8();
+        const ssize_t sent = write(fds[1], message.constData(), static_cast<size_t>(message.size()));
+        _exit(sent == message.size() ? 0 : 1);
+    }
+    close(fds[1]);
+    QByteArray message;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        message.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.isEmpty())
+        return {true, "the child process did not report"};
+    return {message.at(0) == '1', QString::fromUtf8(message.mid(1))};
+}
+
+class SaveOutputFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+struct ContentCase
+{
+    const char* name;
+    std::string text;
+};
+
+TEST_F(SaveOutputFileTest, WritesExactlyTheGivenBytes)
+{
+    const ContentCase cases[] = {
+        {"no word recorded", ""},
+        {"one word", "abc"},
+        {"the six arrangements of abc", "abc\r\nacb\r\nbac\r\nbca\r\ncab\r\ncba"},
+        {"letters beyond ASCII", "\xc3\xa9t\xc3\xa9\r\nt\xc3\xa9\xc3\xa9"},
+        {"several megabytes", joinedWords(500000)},
+    };
+    for (const ContentCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString file = path(QString::fromUtf8(row.name) + ".txt");
+        const SaveResult result = saveFoundWords(file, row.text);
+        EXPECT_TRUE(result.ok) << result.errorString.toStdString();
+        EXPECT_TRUE(result.errorString.isEmpty());
+        EXPECT_TRUE(sameBytes(readAll(file), row.text));
+    }
+    // Nothing but the saved files is left behind.
+    EXPECT_EQ(entries(dir.path()).size(), static_cast<qsizetype>(std::size(cases)));
+}
+
+TEST_F(SaveOutputFileTest, SavingTwiceGivesTheSameFile)
+{
+    const std::string text = joinedWords(1000);
+    const QString file = path("words.txt");
+    ASSERT_TRUE(saveFoundWords(file, text).ok);
+    const QByteArray first = readAll(file);
+    ASSERT_TRUE(saveFoundWords(file, text).ok);
+    EXPECT_EQ(readAll(file), first);
+    EXPECT_TRUE(sameBytes(first, text));
+    EXPECT_EQ(entries(dir.path()), QStringList{"words.txt"});
+}
+
+TEST_F(SaveOutputFileTest, ReplacesAnExistingFileWhole)
+{
+    const QString file = path("words.txt");
+    // Longer than the new text: nothing of the old file may trail the new words.
+    writeFile(file, QByteArray(10000, 'x'));
+    ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0640), 0);
+
+    const std::string text = "abc\r\nacb";
+    ASSERT_TRUE(saveFoundWords(file, text).ok);
+    EXPECT_TRUE(sameBytes(readAll(file), text));
+
+    struct stat info{};
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+    EXPECT_EQ(entries(dir.path()), QStringList{"words.txt"});
+}
+
+TEST_F(SaveOutputFileTest, ANewFileIsReadableAsTheUmaskAllows)
+{
+    const mode_t mask = umask(022);
+    const QString file = path("words.txt");
+    const bool saved = saveFoundWords(file, "abc").ok;
+    umask(mask);
+    ASSERT_TRUE(saved);
+
+    struct stat info{};
+    ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
+    // Not the owner-only mode of a temporary file.
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+struct FailureCase
+{
+    const char* name;
+    bool existingFile;    // an older file of that name is there first
+    bool pathIsFolder;    // the chosen name is a folder
+    bool missingFolder;   // the chosen name lies in a folder that does not exist
+    long fileSizeLimit;   // below 0: no limit; otherwise files stop growing at this size
+};
+
+void PrintTo(const FailureCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SaveOutputFailureTest : public ::testing::TestWithParam<FailureCase>
+{
+protected:
+    QTemporaryDir dir;
+};
+
+TEST_P(SaveOutputFailureTest, FailsWithAReasonAndLeavesWhatWasThere)
+{
+    const FailureCase& row = GetParam();
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray oldContent = "the words of an earlier save\r\nkept";
+    const std::string text = joinedWords(100000); // about a megabyte
+
+    QString file = dir.filePath("words.txt");
+    if (row.missingFolder)
+        file = dir.filePath("missing/words.txt");
+    if (row.pathIsFolder) {
+        ASSERT_TRUE(QDir(dir.path()).mkdir("words.txt"));
+        writeFile(dir.filePath("words.txt/inside.txt"), oldContent);
+    }
+    if (row.existingFile)
+        writeFile(file, oldContent);
+    const QStringList before = entries(dir.path());
+
+    const SaveResult result = row.fileSizeLimit >= 0
+                                  ? saveUnderFileSizeLimit(file, text, static_cast<rlim_t>(row.fileSizeLimit))
+                                  : saveFoundWords(file, text);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.errorString.trimmed().isEmpty());
+    EXPECT_EQ(entries(dir.path()), before) << "no partial or temporary file is left";
+    if (row.existingFile) {
+        EXPECT_EQ(readAll(file), oldContent);
+    }
+    if (row.pathIsFolder) {
+        EXPECT_TRUE(QFileInfo(file).isDir());
+        EXPECT_EQ(readAll(dir.filePath("words.txt/inside.txt")), oldContent);
+    }
+    if (row.missingFolder) {
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveOutput, SaveOutputFailureTest,
+    ::testing::Values(FailureCase{"FolderDoesNotExist", false, false, true, -1},
+                      FailureCase{"PathIsAFolder", false, true, false, -1},
+                      FailureCase{"DiskFullFromTheStart", false, false, false, 0},
+                      FailureCase{"DiskFullFromTheStartOverAnOldFile", true, false, false, 0},
+                      FailureCase{"DiskFillsPartWay", false, false, false, 64 * 1024},
+                      FailureCase{"DiskFillsPartWayOverAnOldFile", true, false, false, 64 * 1024}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The limit really does stop a plain save, so the rows above fail for the reason they claim.
+TEST_F(SaveOutputFileTest, TheFileSizeLimitAllowsWhatFits)
+{
+    const std::string text = joinedWords(10);
+    const SaveResult result = saveUnderFileSizeLimit(path("words.txt"), text, 64 * 1024);
+    EXPECT_TRUE(result.ok) << result.errorString.toStdString();
+    EXPECT_TRUE(sameBytes(readAll(path("words.txt")), text));
+}
+
+class DefaultSaveFolderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        oldHome = qgetenv("HOME");
+        oldConfig = qgetenv("XDG_CONFIG_HOME");
+        hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        // No user-dirs.dirs there: the Desktop is HOME/Desktop.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", oldHome);
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QTemporaryDir home;
+    QByteArray oldHome;
+    QByteArray oldConfig;
+    bool hadConfig = false;
+};
+
+TEST_F(DefaultSaveFolderTest, IsTheDesktopWhenItExistsElseHome)
+{
+    const QString homePath = QFileInfo(home.path()).absoluteFilePath();
+    EXPECT_EQ(QFileInfo(defaultSaveFolder()).absoluteFilePath(), homePath) << "no Desktop folder yet";
+
+    // A file named Desktop is no folder to start in.
+    writeFile(home.filePath("Desktop"), "not a folder");
+    EXPECT_EQ(QFileInfo(defaultSaveFolder()).absoluteFilePath(), homePath);
+
+    ASSERT_TRUE(QFile::remove(home.filePath("Desktop")));
+    ASSERT_TRUE(QDir(home.path()).mkdir("Desktop"));
+    EXPECT_EQ(QFileInfo(defaultSaveFolder()).absoluteFilePath(), QFileInfo(home.filePath("Desktop")).absoluteFilePath());
+}
+
+} // namespace
