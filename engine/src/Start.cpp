@@ -9,7 +9,7 @@ namespace quilbex {
 namespace {
 
 // Bytes of the text that all arrangements of an n-character, b-byte input make when joined with
-// CR LF: every k-arrangement uses each character in P(n-1, k-1) of its k positions.
+// CR LF: over all k-arrangements each character stands P(n-1, k-1) times in each of k positions.
 std::size_t arrangementTextBytes(std::size_t n, std::size_t b, bool shorter)
 {
     std::size_t total = 0;
@@ -20,7 +20,7 @@ std::size_t arrangementTextBytes(std::size_t n, std::size_t b, bool shorter)
         if (k > 1)
             pn1 *= n - k + 1;
         if (shorter || k == n)
-            total += pn1 * b + 2 * pn;
+            total += pn1 * k * b + 2 * pn;
     }
     return total >= 2 ? total - 2 : 0;
 }

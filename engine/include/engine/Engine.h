@@ -94,7 +94,8 @@ public:
 
 private:
     void runOnce();
-    void shuffleFrom(int depth);
+    void shuffleFrom(int placed);
+    void recordBuild(); // FoundWord for the word being built
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
 
@@ -106,9 +107,15 @@ private:
     bool closed_ = false;
 
     // The arrangement search's working set: the run's characters and the word being built.
-    std::vector<std::string> chars_;
+    struct Piece
+    {
+        char bytes[4];
+        unsigned char length;
+    };
+    std::vector<Piece> chars_;
     std::vector<char> used_;
-    std::string build_;
+    std::string build_; // CR LF, then the word
+    std::size_t buildLength_ = 0;
 };
 
 } // namespace quilbex

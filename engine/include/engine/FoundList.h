@@ -24,6 +24,16 @@ public:
         ++count_;
     }
 
+    // The same, for a word whose two preceding bytes are CR LF: one copy instead of two.
+    void addAfterLineBreak(const char* word, std::size_t length)
+    {
+        if (count_ > 0)
+            text_.append(word - 2, length + 2);
+        else
+            text_.append(word, length);
+        ++count_;
+    }
+
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const std::string& text() const { return text_; }
