@@ -2,6 +2,7 @@
 
 #include "engine/Utf8.h"
 
+#include <bit>
 #include <cstring>
 
 namespace quilbex {
@@ -15,13 +16,16 @@ void Engine::Shuffle(std::string& Word, std::string& Build)
 {
     const auto pieces = utf8::split(Word);
     chars_.clear();
+    // The input box holds ten characters; the position marks have room for 64.
     for (const auto& p : pieces) {
+        if (chars_.size() == 64)
+            break;
         Piece piece{};
         std::memcpy(piece.bytes, p.data(), p.size());
         piece.length = static_cast<unsigned char>(p.size());
         chars_.push_back(piece);
     }
-    used_.assign(chars_.size(), false);
+    used_ = 0;
     // The word is built right after a CR LF, so recording it is a single copy.
     build_.assign("\r\n");
     build_ += Build;
@@ -30,7 +34,7 @@ void Engine::Shuffle(std::string& Word, std::string& Build)
     shuffleFrom(0);
 }
 
-void Engine::recordBuild()
+inline void Engine::recordBuild()
 {
     if (runDiscarded_ || closed_)
         return;
@@ -55,9 +59,7 @@ void Engine::shuffleFrom(int placed)
     char* const end = build_.data() + 2 + buildLength_;
     const std::size_t mark = buildLength_;
     if (remaining == 1) {
-        std::size_t i = 0;
-        while (used_[i])
-            ++i;
+        const int i = std::countr_one(used_);
         std::memcpy(end, chars_[i].bytes, 4);
         buildLength_ += chars_[i].length;
         ++lngCounter;
@@ -65,14 +67,14 @@ void Engine::shuffleFrom(int placed)
         buildLength_ = mark;
         host_.yield();
     } else {
-        for (std::size_t i = 0; i < chars_.size(); ++i) {
-            if (used_[i])
-                continue;
+        const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
+        for (std::uint64_t free = all & ~used_; free != 0; free &= free - 1) {
+            const int i = std::countr_zero(free);
             std::memcpy(end, chars_[i].bytes, 4);
             buildLength_ = mark + chars_[i].length;
-            used_[i] = true;
+            used_ |= std::uint64_t{1} << i;
             shuffleFrom(placed + 1);
-            used_[i] = false;
+            used_ &= ~(std::uint64_t{1} << i);
         }
         buildLength_ = mark;
     }

@@ -113,7 +113,7 @@ private:
         unsigned char length;
     };
     std::vector<Piece> chars_;
-    std::vector<char> used_;
+    std::uint64_t used_ = 0; // positions of chars_ already placed
     std::string build_; // CR LF, then the word
     std::size_t buildLength_ = 0;
 };
