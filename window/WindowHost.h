@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/Host.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// The engine's host inside the window. The engine yields after every word; processing events
+// that often would spend the whole run repainting, so a yield lets events through only once
+// a few milliseconds have passed since the last pass. A waiting event cannot tell the
+// difference from a click made a moment later.
+class WindowHost : public quilbex::Host
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Figures about the passes of event processing made from yields, for the benchmarks.
+    struct PassStats
+    {
+        std::int64_t passes = 0;
+        Clock::duration longestGap{}; // start to start of two passes in a row
+        Clock::time_point firstPassStart{};
+        Clock::time_point lastPassStart{};
+        Clock::time_point lastPassEnd{};
+    };
+
+    // pass: push the holders, process pending events, push again. clock: seconds since midnight.
+    WindowHost(std::function<void()> pass, std::function<double()> clock);
+
+    void yield() override;
+    double secondsSinceMidnight() override { return clock_(); }
+
+    // Once the window has closed, yields let nothing through.
+    void stop() { stopped_ = true; }
+
+    void setInterval(Clock::duration interval) { interval_ = interval; }
+    Clock::duration interval() const { return interval_; }
+
+    const PassStats& passStats() const { return stats_; }
+    void resetPassStats() { stats_ = {}; }
+
+    // Seconds since midnight: the wall clock's reading now, counting on with a steady clock so
+    // that it goes on past midnight and never jumps back.
+    static std::function<double()> steadyWallClock();
+
+private:
+    std::function<void()> pass_;
+    std::function<double()> clock_;
+    Clock::duration interval_ = std::chrono::milliseconds(5);
+    Clock::time_point lastPassEnd_{};
+    bool stopped_ = false;
+    bool inPass_ = false;
+    PassStats stats_;
+};
