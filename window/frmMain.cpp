@@ -1,13 +1,9 @@
 #include "frmMain.h"
 
 #include "Dialogs.h"
+#include "SaveOutput.h"
 #include "TextBoxes.h"
 #include "Twips.h"
-
-#if __has_include("SaveOutput.h")
-#include "SaveOutput.h"
-#define QUILBEX_HAS_SAVE_OUTPUT 1
-#endif
 
 #include <QApplication>
 #include <QCheckBox>
@@ -358,9 +354,7 @@ void frmMain::btnLoadDictClicked()
 
 void frmMain::btnSaveOutputClicked()
 {
-#ifdef QUILBEX_HAS_SAVE_OUTPUT
     handle([this] { runSaveOutput(this, dialogs_, engine_.strFound); });
-#endif
 }
 
 void frmMain::txtInputChanged(const QString& text)

@@ -1,0 +1,160 @@
+#include "WindowFixture.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kSystemWordList = QStringLiteral("/usr/share/dict/american-english");
+
+class LoadDictionaryTest : public WindowTest
+{
+protected:
+    // A word list with a word for every letter, the tea words among them.
+    QString writeWordList(const QString& name, int extraLines = 0)
+    {
+        QByteArray text;
+        for (char c = 'a'; c <= 'z'; ++c) {
+            text += QByteArray(1, c) + "zz\r\n";
+            if (c == 'a')
+                text += "ate\r\n";
+            if (c == 'e')
+                text += "eat\r\neta\r\n";
+            if (c == 't')
+                text += "tea\r\ntee\r\n";
+        }
+        for (int i = 0; i < extraLines; ++i)
+            text += "zzz\r\n";
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    void load(const QString& path)
+    {
+        dialogs.openAnswer = path;
+        click("btnLoadDict");
+    }
+
+    void spellCheck(const char* letters)
+    {
+        auto* input = find<QLineEdit>("txtInput");
+        input->clear();
+        QTest::keyClicks(input, letters);
+        if (find<QCheckBox>("chkSpell")->checkState() != Qt::Checked)
+            click("chkSpell");
+        click("btnFind");
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LoadDictionaryTest, CancelledDialogDoesNothing)
+{
+    dialogs.openAnswer.clear();
+    click("btnLoadDict");
+    ASSERT_EQ(dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(dialogs.openRequests[0].title, "Load Dictionary");
+    EXPECT_EQ(dialogs.openRequests[0].filter, "Text (*.txt);;All files (*)");
+    EXPECT_TRUE(engine().cdLoadDict.FileName.empty());
+    EXPECT_EQ(caption("lblNumDictWords"), "0");
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_TRUE(find("btnFind")->isEnabled());
+    EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+}
+
+TEST_F(LoadDictionaryTest, LoadsAndSpellChecks)
+{
+    load(writeWordList("words.txt"));
+    EXPECT_EQ(caption("lblNumDictWords"), "31");
+    EXPECT_TRUE(dialogs.warnings.empty());
+    spellCheck("tea");
+    EXPECT_EQ(output(), "ate\neat\neta\ntea");
+    EXPECT_EQ(caption("lblFound"), "4");
+}
+
+TEST_F(LoadDictionaryTest, MissingFileWarnsAndKeepsTheOldList)
+{
+    load(writeWordList("words.txt"));
+    ASSERT_EQ(caption("lblNumDictWords"), "31");
+
+    const QString missing = dir.filePath("no such folder/words.txt");
+    load(missing);
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_EQ(dialogs.warnings[0].title, "Load Dictionary");
+    EXPECT_TRUE(dialogs.warnings[0].text.contains(missing)) << dialogs.warnings[0].text.toStdString();
+    EXPECT_TRUE(dialogs.warnings[0].text.contains("No such file or directory"))
+        << dialogs.warnings[0].text.toStdString();
+    EXPECT_EQ(caption("lblNumDictWords"), "31");
+    EXPECT_TRUE(find("btnFind")->isEnabled());
+    EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+    spellCheck("tea");
+    EXPECT_EQ(output(), "ate\neat\neta\ntea");
+}
+
+// During a load Find Anagrams and Load Dictionary are disabled; Stop keeps the lines read so far.
+TEST_F(LoadDictionaryTest, StopDuringALoadKeepsWhatWasRead)
+{
+    const QString path = writeWordList("long.txt", 200000);
+    struct
+    {
+        const char* name;
+        bool enabled;
+    } const expected[] = {{"btnFind", false}, {"btnLoadDict", false}, {"btnStop", true}, {"btnReset", true},
+                          {"btnSaveOutput", true}, {"txtInput", true}};
+    std::vector<bool> seen;
+    QString shownMidLoad;
+    atEachPass([&] {
+        if (!engine().isLoading() || caption("lblNumDictWords").toInt() < 1000)
+            return false;
+        for (const auto& row : expected)
+            seen.push_back(find(row.name)->isEnabled());
+        shownMidLoad = caption("lblNumDictWords");
+        click("btnStop");
+        return true;
+    });
+    load(path);
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], expected[i].enabled) << expected[i].name << " during the load";
+    const int kept = caption("lblNumDictWords").toInt();
+    EXPECT_GE(kept, shownMidLoad.toInt());
+    EXPECT_LT(kept, 200031);
+    EXPECT_EQ(engine().lngDictWords, kept);
+    EXPECT_TRUE(find("btnFind")->isEnabled());
+    EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+}
+
+TEST_F(LoadDictionaryTest, ClosingMidLoadEndsIt)
+{
+    const QString path = writeWordList("long.txt", 200000);
+    QString shownAtClose;
+    atEachPass([&] {
+        if (!engine().isLoading() || caption("lblNumDictWords").toInt() < 1000)
+            return false;
+        window->close();
+        shownAtClose = caption("lblNumDictWords");
+        return true;
+    });
+    load(path);
+    EXPECT_FALSE(engine().isLoading());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(caption("lblNumDictWords"), shownAtClose);
+    EXPECT_TRUE(dialogs.warnings.empty());
+}
+
+TEST_F(LoadDictionaryTest, SystemWordListFindsTheTeaWords)
+{
+    if (!QFile::exists(kSystemWordList))
+        GTEST_SKIP() << kSystemWordList.toStdString() << " is not installed (Debian package wamerican)";
+    load(kSystemWordList);
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(caption("lblNumDictWords"), "104334");
+    spellCheck("tea");
+    EXPECT_EQ(outputLines(), QStringList({"ate", "eat", "eta", "tea"}));
+}
+
+} // namespace
