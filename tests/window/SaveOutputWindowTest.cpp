@@ -1,0 +1,198 @@
+#include "WindowFixture.h"
+
+#include <engine/Engine.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> splitLines(const QByteArray& bytes)
+{
+    std::vector<std::string> lines;
+    if (bytes.isEmpty())
+        return lines;
+    const std::string text = bytes.toStdString();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 2;
+    }
+}
+
+// Every arrangement of distinct letters in the order the arrangement search makes them: for
+// letters typed in ascending order, that is lexicographic order.
+std::vector<std::string> firstArrangements(std::string letters, std::size_t count)
+{
+    std::vector<std::string> words;
+    std::sort(letters.begin(), letters.end());
+    do {
+        if (words.size() == count)
+            break;
+        words.push_back(letters);
+    } while (std::next_permutation(letters.begin(), letters.end()));
+    return words;
+}
+
+QByteArray joined(const std::vector<std::string>& words)
+{
+    QByteArray text;
+    for (const std::string& word : words) {
+        if (!text.isEmpty())
+            text += "\r\n";
+        text += QByteArray::fromStdString(word);
+    }
+    return text;
+}
+
+class SaveOutputWindowTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dialogs.saveAnswer = dir.filePath("words.txt");
+        WindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        for (const RecordingDialogs::Warning& warning : dialogs.warnings)
+            ADD_FAILURE() << "unexpected warning: " << warning.text.toStdString();
+        WindowTest::TearDown();
+    }
+
+    void type(const QString& letters)
+    {
+        auto* input = find<QLineEdit>("txtInput");
+        ASSERT_TRUE(input);
+        input->clear();
+        typeInto(input, letters);
+    }
+    QByteArray save()
+    {
+        const std::size_t before = dialogs.saveRequests.size();
+        click("btnSaveOutput");
+        EXPECT_EQ(dialogs.saveRequests.size(), before + 1) << "Save Output asked for a file";
+        QFile file(dialogs.saveAnswer);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<no file>";
+        return file.readAll();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SaveOutputWindowTest, SavesTheWordsOfTheRun)
+{
+    type("abc");
+    click("btnFind");
+    // Nothing but the words, CR LF between them and none after the last.
+    EXPECT_EQ(save(), joined(firstArrangements("abc", 6)));
+    EXPECT_EQ(save(), joined(firstArrangements("abc", 6))) << "saving again";
+}
+
+TEST_F(SaveOutputWindowTest, AStoppedRunSavesOnlyTheWordsRecordedBeforeTheStop)
+{
+    const std::string letters = "abcdefghij"; // millions of words: the run is still going when Stop comes
+    bool stopClicked = false;
+    type(QString::fromStdString(letters));
+    QTimer::singleShot(0, window.get(), [&] {
+        stopClicked = true;
+        click("btnStop");
+    });
+    click("btnFind");
+    ASSERT_TRUE(stopClicked);
+
+    const std::vector<std::string> saved = splitLines(save());
+    const std::size_t recorded = static_cast<std::size_t>(engine().lngFound);
+    ASSERT_GT(recorded, 0u);
+    ASSERT_LT(recorded, 3628800u) << "the run was not stopped early";
+    EXPECT_EQ(saved.size(), recorded);
+    EXPECT_EQ(saved, firstArrangements(letters, recorded));
+}
+
+TEST_F(SaveOutputWindowTest, AnagramOutputOffStillSavesEveryWord)
+{
+    auto* textOutput = find<QCheckBox>("chkTextOutput");
+    ASSERT_TRUE(textOutput);
+    ASSERT_TRUE(textOutput->isChecked());
+    click("chkTextOutput");
+    ASSERT_FALSE(textOutput->isChecked());
+
+    type("abcd");
+    click("btnFind");
+    EXPECT_TRUE(output().isEmpty()) << "the words were not shown";
+    EXPECT_EQ(splitLines(save()), firstArrangements("abcd", 24));
+}
+
+TEST_F(SaveOutputWindowTest, WithNoWordRecordedTheFileIsEmpty)
+{
+    // An older file of that name is replaced, not left as it was.
+    QFile old(dialogs.saveAnswer);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older save");
+    old.close();
+
+    EXPECT_EQ(save(), QByteArray()) << "before any run";
+
+    type("abc");
+    click("btnFind");
+    ASSERT_FALSE(save().isEmpty());
+    click("btnReset");
+    EXPECT_EQ(save(), QByteArray()) << "after Reset";
+}
+
+TEST_F(SaveOutputWindowTest, ASpellCheckRunSavesTheDictionaryWordsItFound)
+{
+    // Every letter begins a line, as a word list must; the words of "tea" stand among others.
+    std::vector<std::string> dictionary;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        dictionary.push_back(std::string(1, letter) + "zz");
+    for (const char* word : {"ate", "eat", "eta", "tae", "tea", "tee", "tease", "at"})
+        dictionary.push_back(word);
+    std::stable_sort(dictionary.begin(), dictionary.end(),
+                     [](const std::string& a, const std::string& b) { return a.front() < b.front(); });
+    const QString dictionaryPath = dir.filePath("words-list.txt");
+    QFile list(dictionaryPath);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(joined(dictionary) + "\r\n");
+    list.close();
+
+    dialogs.openAnswer = dictionaryPath;
+    click("btnLoadDict");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().lngDictWords == static_cast<int>(dictionary.size()); }))
+        << "the word list did not load";
+
+    const std::string input = "tea";
+    click("chkSpell");
+    type(QString::fromStdString(input));
+    click("btnFind");
+
+    // The same-length words that are arrangements of the input's letters, in list order.
+    std::string sortedInput = input;
+    std::sort(sortedInput.begin(), sortedInput.end());
+    std::vector<std::string> expected;
+    for (std::string word : dictionary) {
+        const std::string original = word;
+        std::sort(word.begin(), word.end());
+        if (word == sortedInput)
+            expected.push_back(original);
+    }
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(save(), joined(expected));
+}
+
+} // namespace
