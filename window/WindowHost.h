@@ -23,6 +23,8 @@ public:
         Clock::time_point firstPassStart{};
         Clock::time_point lastPassStart{};
         Clock::time_point lastPassEnd{};
+        Clock::duration timeInPasses{};
+        Clock::duration longestPass{};
     };
 
     // pass: push the holders, process pending events, push again. clock: seconds since midnight.
@@ -34,7 +36,8 @@ public:
     // Once the window has closed, yields let nothing through.
     void stop() { stopped_ = true; }
 
-    void setInterval(Clock::duration interval) { interval_ = interval; }
+    // With a zero interval every yield is a pass.
+    void setInterval(Clock::duration interval);
     Clock::duration interval() const { return interval_; }
 
     const PassStats& passStats() const { return stats_; }
@@ -49,6 +52,11 @@ private:
     std::function<double()> clock_;
     Clock::duration interval_ = std::chrono::milliseconds(5);
     Clock::time_point lastPassEnd_{};
+    Clock::time_point lastReading_{};
+    static constexpr auto kReadingSpacing = std::chrono::microseconds(100);
+    static constexpr std::uint32_t kMaxStride = 4096;
+    std::uint32_t stride_ = 1;
+    std::uint32_t callsSinceReading_ = 0;
     bool stopped_ = false;
     bool inPass_ = false;
     PassStats stats_;

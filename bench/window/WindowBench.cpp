@@ -1,0 +1,268 @@
+// The window's cost over the bare engine, and how long the window goes without processing
+// events while it works. Meant to run under Xvfb with QT_QPA_PLATFORM=xcb, so that painting is real.
+
+#include "Dialogs.h"
+#include "frmMain.h"
+
+#include "engine/Engine.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kInput = "abcdefghij";
+constexpr std::int32_t kWordsWithShorter = 9'864'100;
+constexpr int kListLines = 1'000'001;
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The engine on its own: a yield that does nothing.
+class NullHost : public quilbex::Host
+{
+public:
+    void yield() override {}
+    double secondsSinceMidnight() override
+    {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    }
+};
+
+class FixedDialogs : public Dialogs
+{
+public:
+    QString openFileName(QWidget*, const QString&, const QString&) override { return openAnswer; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        throw std::runtime_error(text.toStdString());
+    }
+    QString openAnswer;
+};
+
+// kListLines random lowercase words of 3 to 12 letters, grouped by first letter, written once.
+const std::string& wordList()
+{
+    static const std::string path = [] {
+        std::mt19937_64 rng(7);
+        std::uniform_int_distribution<int> letter(0, 25);
+        std::uniform_int_distribution<int> length(3, 12);
+        std::vector<std::string> words(kListLines);
+        for (auto& w : words) {
+            for (int n = length(rng); static_cast<int>(w.size()) < n;)
+                w += static_cast<char>('a' + letter(rng));
+        }
+        std::sort(words.begin(), words.end());
+        const std::string p = QDir::temp().filePath(QStringLiteral("quilbex-window-bench-%1.txt").arg(::getpid())).toStdString();
+        std::ofstream out(p, std::ios::binary);
+        for (const auto& w : words)
+            out << w << "\r\n";
+        std::atexit([] { std::remove(wordList().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+// A shown window, waited for until it is on the screen.
+struct Window
+{
+    Window()
+        : window(dialogs)
+    {
+        window.show();
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents();
+    }
+    template <typename T>
+    T* find(const char* name)
+    {
+        return window.findChild<T*>(QLatin1String(name));
+    }
+    void setInput(const char* text) { find<QLineEdit>("txtInput")->setText(QString::fromLatin1(text)); }
+    void tick(const char* name, bool on)
+    {
+        if (find<QCheckBox>(name)->isChecked() != on)
+            find<QCheckBox>(name)->click();
+    }
+
+    // Runs a click to its end; the longest time without a pass of event processing, counted
+    // from the click (the last time events were processed) to the handler's return.
+    double clickAndMeasureGap(const char* button)
+    {
+        window.host().resetPassStats();
+        const auto clicked = Clock::now();
+        find<QPushButton>(button)->click();
+        const auto returned = Clock::now();
+        const auto& s = window.host().passStats();
+        Clock::duration gap = returned - clicked;
+        if (s.passes > 0)
+            gap = std::max({s.firstPassStart - clicked, s.longestGap, returned - s.lastPassStart});
+        QCoreApplication::processEvents();
+        return ms(gap);
+    }
+
+    FixedDialogs dialogs;
+    frmMain window;
+};
+
+void reportGap(benchmark::State& state, double worst)
+{
+    state.counters["max_gap_ms"] = worst;
+}
+
+void BM_EngineRun(benchmark::State& state)
+{
+    NullHost host;
+    quilbex::Engine engine(host);
+    engine.txtInput.Text = kInput;
+    engine.chkShort.Value = quilbex::CheckState::Checked;
+    engine.chkShortClick();
+    engine.btnFindClick();
+    if (engine.lngFound != kWordsWithShorter)
+        state.SkipWithError("wrong word count");
+    for (auto _ : state)
+        engine.btnFindClick();
+    state.counters["words"] = engine.lngFound;
+}
+BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_WindowRun(benchmark::State& state)
+{
+    Window w;
+    w.setInput(kInput);
+    w.tick("chkShort", true);
+    double worst = 0;
+    for (auto _ : state)
+        worst = std::max(worst, w.clickAndMeasureGap("btnFind"));
+    if (w.window.engine().lngFound != kWordsWithShorter || w.find<QLabel>("lblComplete")->text() != "100%")
+        state.SkipWithError("the run did not finish with every word");
+    state.counters["words"] = w.window.engine().lngFound;
+    state.counters["passes"] = static_cast<double>(w.window.host().passStats().passes);
+    state.counters["ms_in_passes"] = ms(w.window.host().passStats().timeInPasses);
+    state.counters["longest_pass_ms"] = ms(w.window.host().passStats().longestPass);
+    reportGap(state, worst);
+}
+BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Stop pressed by a real (posted) mouse click 150 ms into the run; the time from the press to
+// the run's end, beside the longest gap of that run.
+void BM_WindowStopLatency(benchmark::State& state)
+{
+    Window w;
+    w.setInput(kInput);
+    w.tick("chkShort", true);
+    auto* stop = w.find<QPushButton>("btnStop");
+    double worstLatency = 0;
+    double worstGap = 0;
+    for (auto _ : state) {
+        const QPointF at = stop->rect().center();
+        auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, stop->mapToGlobal(at), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, stop->mapToGlobal(at), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+        Clock::time_point pressed;
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            pressed = Clock::now();
+            QCoreApplication::postEvent(stop, press);
+            QCoreApplication::postEvent(stop, release);
+        });
+        worstGap = std::max(worstGap, w.clickAndMeasureGap("btnFind"));
+        const auto ended = Clock::now();
+        user.join();
+        worstLatency = std::max(worstLatency, ms(ended - pressed));
+        if (w.window.engine().lngFound >= kWordsWithShorter)
+            state.SkipWithError("the run ended before Stop was pressed");
+    }
+    state.counters["stop_latency_ms"] = worstLatency;
+    reportGap(state, worstGap);
+}
+BENCHMARK(BM_WindowStopLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_EngineLoad(benchmark::State& state)
+{
+    NullHost host;
+    quilbex::Engine engine(host);
+    engine.cdLoadDict.FileName = wordList();
+    for (auto _ : state) {
+        if (!engine.btnLoadDictClick().ok())
+            state.SkipWithError("load failed");
+    }
+    state.counters["lines"] = engine.lngDictWords;
+}
+BENCHMARK(BM_EngineLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_WindowLoad(benchmark::State& state)
+{
+    Window w;
+    w.dialogs.openAnswer = QString::fromStdString(wordList());
+    double worst = 0;
+    for (auto _ : state)
+        worst = std::max(worst, w.clickAndMeasureGap("btnLoadDict"));
+    if (w.find<QLabel>("lblNumDictWords")->text() != QString::number(kListLines))
+        state.SkipWithError("the list did not load whole");
+    state.counters["lines"] = w.window.engine().lngDictWords;
+    reportGap(state, worst);
+}
+BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_EngineSpellCheck(benchmark::State& state)
+{
+    NullHost host;
+    quilbex::Engine engine(host);
+    engine.cdLoadDict.FileName = wordList();
+    engine.btnLoadDictClick();
+    engine.txtInput.Text = kInput;
+    engine.chkSpell.Value = quilbex::CheckState::Checked;
+    engine.chkShort.Value = quilbex::CheckState::Checked;
+    engine.chkShortClick();
+    for (auto _ : state)
+        engine.btnFindClick();
+    state.counters["found"] = engine.lngFound;
+}
+BENCHMARK(BM_EngineSpellCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_WindowSpellCheck(benchmark::State& state)
+{
+    Window w;
+    w.dialogs.openAnswer = QString::fromStdString(wordList());
+    w.find<QPushButton>("btnLoadDict")->click();
+    w.setInput(kInput);
+    w.tick("chkSpell", true);
+    w.tick("chkShort", true);
+    double worst = 0;
+    for (auto _ : state)
+        worst = std::max(worst, w.clickAndMeasureGap("btnFind"));
+    state.counters["found"] = w.window.engine().lngFound;
+    reportGap(state, worst);
+}
+BENCHMARK(BM_WindowSpellCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+} // namespace
