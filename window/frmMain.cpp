@@ -89,6 +89,13 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     setFont(small);
 
     buildControls();
+    // Frames with the line through the middle of their caption, so the controls placed near
+    // the top of a frame stay clear of its border.
+    for (QGroupBox* frame : {Frame1, Frame3, Frame5, Frame2})
+        frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
+                                            "margin-top: 6px; }"
+                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; "
+                                            "padding: 0 2px; }"));
     connectEvents();
     pushHolders();
     txtInput->setFocus();
