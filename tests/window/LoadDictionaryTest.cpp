@@ -141,6 +141,8 @@ TEST_F(LoadDictionaryTest, ClosingMidLoadEndsIt)
     });
     load(path);
     EXPECT_FALSE(engine().isLoading());
+    // The load ended where it was: the list it was reading never became the dictionary.
+    EXPECT_EQ(engine().lngDictWords, 0);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(caption("lblNumDictWords"), shownAtClose);
     EXPECT_TRUE(dialogs.warnings.empty());
