@@ -245,6 +245,11 @@ struct TickCase
     const char* complete;
 };
 
+void PrintTo(const TickCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
 class StatisticsTick : public WindowTest, public ::testing::WithParamInterface<TickCase>
 {
 };
