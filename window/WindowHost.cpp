@@ -16,7 +16,8 @@ void WindowHost::yield()
         return;
     // Reading the clock costs as much as the search's work between two yields, so it is read
     // only every stride-th call, with the stride adapted to keep the readings a fraction of a
-    // millisecond apart whatever the work between yields costs.
+    // millisecond apart whatever the work between yields costs: it grows slowly and falls back
+    // to 1 as soon as readings come too far apart.
     if (++callsSinceReading_ < stride_)
         return;
     callsSinceReading_ = 0;
@@ -27,8 +28,8 @@ void WindowHost::yield()
         stride_ = 1;
     else if (sinceReading < kReadingSpacing / 2 && stride_ < kMaxStride)
         stride_ *= 2;
-    else if (sinceReading > kReadingSpacing * 2 && stride_ > 1)
-        stride_ /= 2;
+    else if (sinceReading > kReadingSpacing * 2)
+        stride_ = 1;
 
     // Measured from the end of the last pass, so a slow repaint still leaves the search its turn.
     if (now - lastPassEnd_ < interval_)
@@ -48,6 +49,12 @@ void WindowHost::yield()
     stats_.lastPassEnd = lastPassEnd_;
     stats_.timeInPasses += lastPassEnd_ - now;
     stats_.longestPass = std::max(stats_.longestPass, lastPassEnd_ - now);
+}
+
+void WindowHost::restartPacing()
+{
+    stride_ = 1;
+    callsSinceReading_ = 0;
 }
 
 void WindowHost::setInterval(Clock::duration interval)

@@ -33,6 +33,10 @@ public:
     void yield() override;
     double secondsSinceMidnight() override { return clock_(); }
 
+    // New work begins (a handler runs): the work between its yields may cost anything, so the
+    // clock is read at the first yield again.
+    void restartPacing();
+
     // Once the window has closed, yields let nothing through.
     void stop() { stopped_ = true; }
 

@@ -245,6 +245,7 @@ void frmMain::handle(F&& handler)
     if (closed_)
         return;
     ++handlerDepth_;
+    host_.restartPacing();
     handler();
     --handlerDepth_;
     if (!closed_)

@@ -171,7 +171,7 @@ void BM_WindowRun(benchmark::State& state)
 }
 BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// Stop pressed by a real (posted) mouse click 150 ms into the run; the time from the press to
+// Stop pressed by a real (posted) mouse click 60 ms into the run; the time from the press to
 // the run's end, beside the longest gap of that run.
 void BM_WindowStopLatency(benchmark::State& state)
 {
@@ -189,7 +189,7 @@ void BM_WindowStopLatency(benchmark::State& state)
                                         Qt::NoButton, Qt::NoModifier);
         Clock::time_point pressed;
         std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
             pressed = Clock::now();
             QCoreApplication::postEvent(stop, press);
             QCoreApplication::postEvent(stop, release);
