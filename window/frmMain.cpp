@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
+
 using quilbex::CheckState;
 
 namespace {
@@ -350,7 +352,9 @@ void frmMain::btnLoadDictClicked()
         const quilbex::LoadResult result = engine_.btnLoadDictClick();
         if (result.ok() || closed_)
             return;
-        const QString reason = qt_error_string(result.systemError);
+        // The loader refuses devices, pipes and sockets with ENODEV, whose own text would puzzle.
+        const QString reason = result.systemError == ENODEV ? tr("It is not a regular file")
+                                                            : qt_error_string(result.systemError);
         const QString file = QDir::toNativeSeparators(path);
         const QString text = result.status == quilbex::LoadResult::Status::CannotOpen
                                  ? tr("Cannot open the word list %1:\n%2.").arg(file, reason)

@@ -1,8 +1,11 @@
 #include "WindowFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,21 +79,35 @@ TEST_F(LoadDictionaryTest, LoadsAndSpellChecks)
     EXPECT_EQ(caption("lblFound"), "4");
 }
 
-TEST_F(LoadDictionaryTest, MissingFileWarnsAndKeepsTheOldList)
+TEST_F(LoadDictionaryTest, UnreadableFileWarnsAndKeepsTheOldList)
 {
     load(writeWordList("words.txt"));
     ASSERT_EQ(caption("lblNumDictWords"), "31");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
-    const QString missing = dir.filePath("no such folder/words.txt");
-    load(missing);
-    ASSERT_EQ(dialogs.warnings.size(), 1u);
-    EXPECT_EQ(dialogs.warnings[0].title, "Load Dictionary");
-    EXPECT_TRUE(dialogs.warnings[0].text.contains(missing)) << dialogs.warnings[0].text.toStdString();
-    EXPECT_TRUE(dialogs.warnings[0].text.contains("No such file or directory"))
-        << dialogs.warnings[0].text.toStdString();
-    EXPECT_EQ(caption("lblNumDictWords"), "31");
-    EXPECT_TRUE(find("btnFind")->isEnabled());
-    EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+    struct Row
+    {
+        QString path;
+        const char* reason;
+    } rows[] = {
+        {dir.filePath("no such folder/words.txt"), "No such file or directory"},
+        {dir.filePath("folder"), "Is a directory"},
+        {pipe, "It is not a regular file"}, // and opening it never waits for a writer
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        dialogs.warnings.clear();
+        load(row.path);
+        ASSERT_EQ(dialogs.warnings.size(), 1u);
+        EXPECT_EQ(dialogs.warnings[0].title, "Load Dictionary");
+        EXPECT_TRUE(dialogs.warnings[0].text.contains(row.path)) << dialogs.warnings[0].text.toStdString();
+        EXPECT_TRUE(dialogs.warnings[0].text.contains(row.reason)) << dialogs.warnings[0].text.toStdString();
+        EXPECT_EQ(caption("lblNumDictWords"), "31");
+        EXPECT_TRUE(find("btnFind")->isEnabled());
+        EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+    }
     spellCheck("tea");
     EXPECT_EQ(output(), "ate\neat\neta\ntea");
 }
