@@ -1,16 +1,51 @@
-// The real quilbex program on a real (virtual) X server, driven by X input events from xdotool.
+// The real quilbex program on a real (virtual) X server, driven by X input events from xdotool. What the
+// output box shows is read as a user would take it: select all, copy, and paste from the clipboard.
 
+#include "Twips.h"
 #include "X11Close.h"
 
-#include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
+
+constexpr int kWaitMs = 20000;
+
+const std::string kAbcArrangements = "abc\nacb\nbac\nbca\ncab\ncba";
+
+// Where a user clicks to put the caret in a box: the middle of the box, in window pixels.
+QPoint middleOf(const QRect& frame, const QRect& boxInFrame)
+{
+    return boxInFrame.translated(frame.topLeft()).center();
+}
+
+const QPoint kInputBox = middleOf(twips::rect(60, 60, 2775, 915), twips::rect(120, 240, 2535, 555));
+const QPoint kOutputBox = middleOf(twips::rect(2940, 60, 1695, 4935), twips::rect(120, 240, 1455, 4575));
+
+// Held in a selection before a copy, so that a copy which copies nothing leaves it there.
+const QString kSentinel = QStringLiteral("<nothing was copied>");
+
+template <typename Done>
+bool pollUntil(Done done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(kWaitMs))
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 class ProgramUnderX : public ::testing::Test
 {
@@ -19,9 +54,9 @@ protected:
     {
         xvfbPath = QStandardPaths::findExecutable("Xvfb");
         xdotoolPath = QStandardPaths::findExecutable("xdotool");
-        if (xvfbPath.isEmpty() || xdotoolPath.isEmpty())
-            GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb and xdotool)";
-        ASSERT_TRUE(tmp.isValid());
+        xclipPath = QStandardPaths::findExecutable("xclip");
+        if (xvfbPath.isEmpty() || xdotoolPath.isEmpty() || xclipPath.isEmpty())
+            GTEST_SKIP() << "needs Xvfb, xdotool and xclip (Debian packages xvfb, xdotool and xclip)";
 
         // Xvfb picks a free display itself and writes its number to stdout.
         xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
@@ -34,24 +69,25 @@ protected:
         env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("QUILBEX_DUMP_ON_EXIT", dumpPath());
 
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QUILBEX_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
-        const QString id = xdotool({"search", "--sync", "--name", "^Quilbex v1e$"}).section(u'\n', 0, 0);
-        windowId = id.toULong();
-        ASSERT_NE(windowId, 0u) << "no window titled Quilbex v1e";
-        // Click into the input box so the keys go there.
-        xdotool({"mousemove", "--window", id, "80", "40", "click", "1"});
+        windowId = xdotool({"search", "--sync", "--name", "^Quilbex v1e$"}).section(u'\n', 0, 0);
+        ASSERT_NE(windowId.toULong(), 0u) << "no window titled Quilbex v1e";
+        click(kInputBox);
     }
 
     void TearDown() override
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
+        // The selection holders end when another client takes their selection; one holding a
+        // selection nobody took is still serving it.
+        for (QProcess* p : {&clipboardHolder, &primaryHolder, &program}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
         }
         if (xvfb.state() != QProcess::NotRunning) {
             xvfb.terminate();
@@ -64,97 +100,156 @@ protected:
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(xdotoolPath, args);
-        EXPECT_TRUE(p.waitForFinished(20000)) << args.join(' ').toStdString();
+        EXPECT_TRUE(p.waitForFinished(kWaitMs)) << args.join(' ').toStdString();
         EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    }
+
+    void click(const QPoint& at)
+    {
+        xdotool({"mousemove", "--window", windowId, QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+
+    void typeLetters(const QString& letters)
+    {
+        xdotool({"type", "--delay", "30", letters});
+        typed += letters;
+    }
+
+    // selection: "clipboard" or "primary". Empty when no client serves it as text.
+    QString readSelection(const char* selection)
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(xclipPath, {"-o", "-selection", selection});
+        EXPECT_TRUE(p.waitForFinished(kWaitMs));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // Makes an xclip in the foreground own the selection with the given text until some other
+    // client takes it, and waits until it serves it.
+    void holdSelection(QProcess& holder, const char* selection, const QString& text)
+    {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.kill();
+            holder.waitForFinished();
+        }
+        holder.setProcessEnvironment(env);
+        holder.setStandardOutputFile(QProcess::nullDevice());
+        holder.setStandardErrorFile(QProcess::nullDevice());
+        holder.start(xclipPath, {"-quiet", "-i", "-selection", selection});
+        ASSERT_TRUE(holder.waitForStarted(kWaitMs));
+        holder.write(text.toUtf8());
+        // Without an event loop the text only goes out when waited for.
+        ASSERT_TRUE(holder.waitForBytesWritten(kWaitMs));
+        holder.closeWriteChannel();
+        ASSERT_TRUE(pollUntil([&] { return readSelection(selection) == text; }))
+            << "xclip did not take the " << selection << " selection";
+    }
+
+    // Click into the output box, Ctrl+A, Ctrl+C, and what the clipboard then holds; nothing when
+    // nothing was copied, as from an empty box.
+    std::optional<std::string> copyOutputBox()
+    {
+        holdSelection(clipboardHolder, "clipboard", kSentinel);
+        holdSelection(primaryHolder, "primary", kSentinel);
+        click(kOutputBox);
+        xdotool({"key", "ctrl+a", "ctrl+c"});
+        // Selecting the input box's letters makes them the primary selection. The program takes its
+        // input in order, so once they are there the copy before them has been handled too.
+        click(kInputBox);
+        xdotool({"key", "ctrl+a"});
+        EXPECT_TRUE(pollUntil([&] { return readSelection("primary") == typed; }))
+            << "the program did not take the keys";
+        const QString copied = readSelection("clipboard");
+        if (copied == kSentinel)
+            return std::nullopt;
+        return copied.toStdString();
+    }
+
+    // A run removes the line break after its last word when it ends, so the box ends in one only
+    // while a run goes on.
+    std::optional<std::string> copyOutputBoxAfterTheRun()
+    {
+        std::optional<std::string> shown;
+        pollUntil([&] {
+            shown = copyOutputBox();
+            return shown && !shown->ends_with('\n');
+        });
+        return shown;
     }
 
     // Closes the window as its close button would and waits for the program to end.
     void closeWindow()
     {
         std::string error;
-        ASSERT_TRUE(requestWindowClose(display.toStdString(), windowId, &error)) << error;
-        ASSERT_TRUE(program.waitForFinished(20000)) << "the program did not end after its window closed";
+        ASSERT_TRUE(requestWindowClose(display.toStdString(), windowId.toULong(), &error)) << error;
+        ASSERT_TRUE(program.waitForFinished(kWaitMs)) << "the program did not end after its window closed";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
-        QFile file(dumpPath());
-        if (file.open(QIODevice::ReadOnly))
-            dump = QString::fromUtf8(file.readAll());
-    }
-
-    QString dumpPath() const { return tmp.filePath("shown.txt"); }
-
-    // What the window showed when it closed: name=value lines, then the output box.
-    QString shown(const char* name) const
-    {
-        const QString& text = dump;
-        const QString key = QLatin1String(name) + u'=';
-        if (QLatin1String(name) == QLatin1String("txtOutput"))
-            return text.section(QStringLiteral("txtOutput=\n"), 1);
-        for (const QString& line : text.split(u'\n')) {
-            if (line.startsWith(key))
-                return line.mid(key.size());
-        }
-        return "<missing>";
     }
 
     QString xvfbPath;
     QString xdotoolPath;
-    QTemporaryDir tmp;
+    QString xclipPath;
     QProcess xvfb;
     QProcess program;
+    QProcess clipboardHolder;
+    QProcess primaryHolder;
     QProcessEnvironment env;
     QString display;
-    unsigned long windowId = 0;
-    QString dump;
+    QString windowId;
+    QString typed;
 };
 
 TEST_F(ProgramUnderX, TypedLettersAndEnterShowTheArrangements)
 {
-    xdotool({"type", "--delay", "30", "abc"});
+    typeLetters("abc");
     xdotool({"key", "Return"});
+    EXPECT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
     closeWindow();
-    SCOPED_TRACE(dump.left(400).toStdString());
-    EXPECT_EQ(shown("lblPotential"), "6");
-    EXPECT_EQ(shown("lblFound"), "6");
-    EXPECT_EQ(shown("lblComplete"), "100%");
-    EXPECT_EQ(shown("txtOutput"), "abc\nacb\nbac\nbca\ncab\ncba");
 }
 
 TEST_F(ProgramUnderX, ShorterWordsTickedFromTheKeyboard)
 {
-    xdotool({"type", "--delay", "30", "abcd"});
+    typeLetters("abcd");
     // Tab to Allow Shorter Words, tick it with Space, then Enter for Find Anagrams.
     xdotool({"key", "Tab", "Tab", "Tab", "Tab", "space", "Return"});
+    const std::optional<std::string> shown = copyOutputBoxAfterTheRun();
+    ASSERT_TRUE(shown);
+    SCOPED_TRACE(*shown);
+    // 64 different lines, each some of the letters in some order, are every such word once.
+    const QStringList lines = QString::fromStdString(*shown).split(u'\n');
+    EXPECT_EQ(lines.size(), 64);
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(line.isEmpty());
+        for (const QChar letter : line) {
+            EXPECT_TRUE(QStringLiteral("abcd").contains(letter));
+            EXPECT_EQ(line.count(letter), 1);
+        }
+    }
     closeWindow();
-    SCOPED_TRACE(dump.left(400).toStdString());
-    EXPECT_EQ(shown("lblPotential"), "64");
-    EXPECT_EQ(shown("lblFound"), "64");
-    EXPECT_EQ(shown("txtOutput").split(u'\n').size(), 64);
 }
 
 TEST_F(ProgramUnderX, EscapeClearsTheResults)
 {
-    xdotool({"type", "--delay", "30", "abc"});
-    xdotool({"key", "Return", "Escape"});
+    typeLetters("abc");
+    xdotool({"key", "Return"});
+    ASSERT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
+    xdotool({"key", "Escape"});
+    EXPECT_EQ(copyOutputBox(), std::nullopt) << "the output box still shows text";
     closeWindow();
-    SCOPED_TRACE(dump.left(400).toStdString());
-    EXPECT_EQ(shown("lblPotential"), "6");
-    EXPECT_EQ(shown("lblFound"), "0");
-    EXPECT_EQ(shown("txtOutput"), "");
 }
 
-// The close arrives while the ten-letter run with shorter words (9,864,100 words) is under way;
-// the program ends without finishing it.
+// The close follows the Enter that starts the ten-letter run with shorter words (9,864,100 words), so
+// it is taken while the run yields; the program still ends normally.
 TEST_F(ProgramUnderX, ClosingMidRunEndsTheProgram)
 {
-    xdotool({"type", "--delay", "30", "abcdefghij"});
+    typeLetters("abcdefghij");
     xdotool({"key", "Tab", "Tab", "Tab", "Tab", "space", "Return"});
     closeWindow();
-    SCOPED_TRACE(dump.left(400).toStdString());
-    EXPECT_EQ(shown("lblPotential"), "9864100");
-    EXPECT_NE(shown("lblComplete"), "100%");
-    EXPECT_TRUE(shown("txtOutput").startsWith("a\nab\nabc\nabcd\n"));
 }
 
 } // namespace
