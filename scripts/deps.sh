@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quilbex builds, tests and runs with, when any is missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool xclip x11-utils wamerican)
 missing=()
 for p in "${packages[@]}"; do
