@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "Dialogs.h"
+#include "LoadDictionary.h"
 #include "SaveOutput.h"
 #include "TextBoxes.h"
 #include "Twips.h"
@@ -8,16 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-#include <cerrno>
 
 using quilbex::CheckState;
 
@@ -348,20 +345,22 @@ void frmMain::btnLoadDictClicked()
                                                    QStringLiteral("Text (*.txt);;All files (*)"));
         if (path.isEmpty() || closed_)
             return;
-        engine_.cdLoadDict.FileName = QFile::encodeName(path).toStdString();
-        const quilbex::LoadResult result = engine_.btnLoadDictClick();
-        if (result.ok() || closed_)
-            return;
-        // The loader refuses devices, pipes and sockets with ENODEV, whose own text would puzzle.
-        const QString reason = result.systemError == ENODEV ? tr("It is not a regular file")
-                                                            : qt_error_string(result.systemError);
-        const QString file = QDir::toNativeSeparators(path);
-        const QString text = result.status == quilbex::LoadResult::Status::CannotOpen
-                                 ? tr("Cannot open the word list %1:\n%2.").arg(file, reason)
-                                 : tr("Cannot read the word list %1:\n%2.").arg(file, reason);
-        pushHolders();
-        dialogs_.warning(this, QStringLiteral("Load Dictionary"), text);
+        loadFile(path);
     });
+}
+
+void frmMain::loadDictionaryFile(const QString& path)
+{
+    handle([this, &path] { loadFile(path); });
+}
+
+void frmMain::loadFile(const QString& path)
+{
+    const quilbex::LoadResult result = ::loadDictionaryFile(engine_, path);
+    if (result.ok() || closed_)
+        return;
+    pushHolders();
+    dialogs_.warning(this, QStringLiteral("Load Dictionary"), loadFailureText(path, result));
 }
 
 void frmMain::btnSaveOutputClicked()

@@ -34,6 +34,9 @@ public:
     quilbex::Engine& engine();
     // The yields' passes of event processing, for the responsiveness benchmark.
     WindowHost& host();
+    // Loads path as the dictionary exactly as Load Dictionary does once its dialog has a name,
+    // failure message included.
+    void loadDictionaryFile(const QString& path);
 
 signals:
     // The window has closed and no handler of it is still running: the program may end.
@@ -59,6 +62,7 @@ private:
     void btnStopClicked();
     void btnResetClicked();
     void btnLoadDictClicked();
+    void loadFile(const QString& path);
     void btnSaveOutputClicked();
     void txtInputChanged(const QString& text);
     void txtOutputEdited();
