@@ -21,7 +21,7 @@ Caption& Caption::operator=(std::string text)
     return *this;
 }
 
-void Caption::setNumber(std::int64_t number, const char* suffix)
+void Caption::setNumber(std::int64_t number, NumberSuffix suffix)
 {
     if (pending_ && number == number_ && suffix == suffix_)
         return;
@@ -37,7 +37,8 @@ const std::string& Caption::get() const
         char buf[24];
         auto res = std::to_chars(buf, buf + sizeof buf, number_);
         text_.assign(buf, res.ptr);
-        text_ += suffix_;
+        if (suffix_ == NumberSuffix::Percent)
+            text_ += '%';
         pending_ = false;
     }
     return text_;

@@ -43,7 +43,7 @@ void Engine::StatsUpdate()
     const std::int64_t percent = std::int64_t{lngCounter} * 100;
     const std::int32_t total = statsTotal();
     if (fitsInt32(percent) && total != 0)
-        lblComplete.Caption.setNumber(percent / total, "%");
+        lblComplete.Caption.setNumber(percent / total, NumberSuffix::Percent);
 }
 
 void Engine::tmrStatsTimer()

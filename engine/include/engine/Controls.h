@@ -38,6 +38,9 @@ private:
     std::uint64_t revision_ = 0;
 };
 
+// What follows a number in a caption.
+enum class NumberSuffix { None, Percent };
+
 // A label's caption. Numbers are formatted only when somebody reads the caption: the searches
 // set counters far more often than the window can show them.
 class Caption
@@ -47,8 +50,8 @@ public:
 
     Caption& operator=(std::string text);
     Caption& operator=(const char* text) { return *this = std::string(text); }
-    // Shows number in decimal, followed by suffix ("" or "%"); suffix must outlive the caption.
-    void setNumber(std::int64_t number, const char* suffix = "");
+    // Shows number in decimal, followed by "%" for NumberSuffix::Percent.
+    void setNumber(std::int64_t number, NumberSuffix suffix = NumberSuffix::None);
 
     const std::string& get() const;
     operator const std::string&() const { return get(); }
@@ -58,7 +61,7 @@ private:
     mutable std::string text_;
     mutable bool pending_ = false;
     std::int64_t number_ = 0;
-    const char* suffix_ = "";
+    NumberSuffix suffix_ = NumberSuffix::None;
     std::uint64_t revision_ = 0;
 };
 
