@@ -361,12 +361,12 @@ void frmMain::txtOutputEdited()
     handle([this] { binding_.takeOutput(); });
 }
 
-void frmMain::chkClicked(QCheckBox* box, void (quilbex::Engine::*event)())
+void frmMain::chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)())
 {
     handle([&] {
         binding_.takeCheckBox(box);
-        if (event)
-            (engine_.*event)();
+        if (onClick)
+            (engine_.*onClick)();
     });
 }
 
@@ -430,11 +430,11 @@ bool frmMain::busy() const
     return closed_ || handlerDepth_ > 0 || dropPending_ || engine_.isRunning() || engine_.isLoading();
 }
 
-QString frmMain::droppedFile(const QMimeData* data) const
+QString frmMain::droppedFile(const QMimeData* mime) const
 {
     if (busy())
         return {};
-    const QList<QUrl> urls = data->urls();
+    const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return {};
     return urls.front().toLocalFile();

@@ -62,7 +62,7 @@ private:
     // A run, a load, a dialog or a dropped file waiting to load: a drop now is refused.
     bool busy() const;
     // The file a drop would load, or empty when the drop is refused.
-    QString droppedFile(const QMimeData* data) const;
+    QString droppedFile(const QMimeData* mime) const;
     // Drag and drop events on the window or a text box; true when they were file drops.
     bool fileDropEvent(QEvent* event);
     void connectEvents();
@@ -82,7 +82,7 @@ private:
     void btnSaveOutputClicked();
     void txtInputChanged(const QString& text);
     void txtOutputEdited();
-    void chkClicked(QCheckBox* box, void (quilbex::Engine::*event)());
+    void chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)());
     void tmrStatsTicked();
 
     Dialogs& dialogs_;
