@@ -200,8 +200,8 @@ TEST_F(DropTest, RefusedDuringARunAndDuringALoad)
     EXPECT_EQ(caption("lblNumDictWords"), "3000") << "a file dropped during the load replaced it";
 }
 
-// Text that is not a file goes into a text box as a paste would, limit included.
-TEST_F(DropTest, PlainTextGoesIntoTheInputBoxUpToItsLimit)
+// Text that is not a file goes into a text box as a paste would, limits included.
+TEST_F(DropTest, PlainTextGoesIntoATextBoxUpToItsLimit)
 {
     QMimeData text;
     text.setText("abcdefghijklmnop");
@@ -210,6 +210,12 @@ TEST_F(DropTest, PlainTextGoesIntoTheInputBoxUpToItsLimit)
     EXPECT_EQ(input->text(), "abcdefghij");
     EXPECT_EQ(caption("lblPotential"), "3628800");
     EXPECT_EQ(caption("lblNumDictWords"), "0");
+
+    QMimeData many;
+    many.setText(QString(10005, u'x'));
+    ASSERT_TRUE(drop(target("txtOutput"), many));
+    EXPECT_EQ(output(), QString(10000, u'x'));
+    EXPECT_EQ(engine().txtOutput.Text.get(), std::string(10000, 'x'));
 }
 
 } // namespace
