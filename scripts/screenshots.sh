@@ -2,10 +2,11 @@
 # Retakes the README's screenshots: the real program under Xvfb, driven by xdotool, with the fonts
 # the set-up installs. The dark one uses qt6ct's "darker" colour scheme with the Fusion style, as
 # a user of a desktop without its own Qt theme would set it.
-# Usage: scripts/screenshots.sh [build folder]   (needs xvfb, xdotool, imagemagick, qt6ct)
+# Usage: scripts/screenshots.sh [build folder] [output folder]   (needs xvfb, xdotool, imagemagick, qt6ct)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${1:-build}/window/quilbex"
+out="${2:-docs}"
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -20,6 +21,7 @@ shot()
 {
     local file=$1
     shift
+    xdpyinfo >/dev/null || { echo "the X server on $DISPLAY went away" >&2; exit 1; }
     local envs=()
     while [ "$1" != "--" ]; do envs+=("$1"); shift; done
     shift
@@ -66,6 +68,6 @@ custom_palette=true
 style=Fusion
 CONF
 
-shot docs/screenshot.png X=1 -- search listen
-shot docs/screenshot-dictionary.png X=1 -- spellCheck
-shot docs/screenshot-dark.png QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config" -- search listen
+shot "$out"/screenshot.png X=1 -- search listen
+shot "$out"/screenshot-dictionary.png X=1 -- spellCheck
+shot "$out"/screenshot-dark.png QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config" -- search listen
