@@ -106,6 +106,22 @@ TEST_F(CaptionsTest, EveryCaptionShowsWholeInsideItsControl)
         }
         EXPECT_GE(letters.top(), 0.0);
         EXPECT_LE(letters.bottom(), control.bottom()) << "descenders cut, height " << w->height();
+
+        // Nor does it touch a neighbour, nor a frame's caption the controls in the frame.
+        const QRectF inParent = letters.translated(w->pos());
+        for (const QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != w && other->isVisible()) {
+                EXPECT_FALSE(inParent.intersects(other->geometry())) << "touches " << other->objectName().toStdString();
+            }
+        }
+        if (qobject_cast<const QGroupBox*>(w)) {
+            for (const QWidget* inside : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (inside->isVisible()) {
+                    EXPECT_FALSE(letters.intersects(inside->geometry()))
+                        << "touches " << inside->objectName().toStdString();
+                }
+            }
+        }
     }
 }
 
