@@ -3,6 +3,10 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
           xvfb xauth xdotool xclip x11-utils wamerican)
+# Needed to run: Liberation Sans, narrow enough for the window's captions at its drawn size.
+packages+=(fonts-liberation2)
+# Only for retaking the README's screenshots (scripts/screenshots.sh).
+packages+=(imagemagick qt6ct)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

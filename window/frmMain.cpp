@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
 #include "Dialogs.h"
+#include "Fonts.h"
+#include "Layout.h"
 #include "LoadDictionary.h"
 #include "SaveOutput.h"
 #include "TextBoxes.h"
@@ -9,59 +11,32 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-
-using quilbex::CheckState;
+#include <QUrl>
 
 namespace {
 
 constexpr QColor kLightGrey(192, 192, 192);
 
-template <typename W>
-W* place(W* widget, const char* name, const QRect& geometry)
+// The two light-grey areas keep their colour under any scheme, so their text and selection are
+// fixed too: a dark scheme's white text would be unreadable on them.
+void keepLightGrey(QWidget* widget, QPalette::ColorRole background, QPalette::ColorRole text)
 {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
-
-QLabel* valueLabel(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* label = place(new QLabel(parent), name, geometry);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setLineWidth(1);
-    return label;
-}
-
-Qt::CheckState toQt(CheckState value)
-{
-    switch (value) {
-    case CheckState::Unchecked:
-        return Qt::Unchecked;
-    case CheckState::Checked:
-        return Qt::Checked;
-    case CheckState::Grayed:
-        return Qt::PartiallyChecked;
+    QPalette palette = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, background, kLightGrey);
+        palette.setColor(group, text, group == QPalette::Disabled ? QColor(64, 64, 64) : QColor(Qt::black));
+        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
-    return Qt::Unchecked;
-}
-
-CheckState fromQt(Qt::CheckState value)
-{
-    switch (value) {
-    case Qt::Unchecked:
-        return CheckState::Unchecked;
-    case Qt::Checked:
-        return CheckState::Checked;
-    case Qt::PartiallyChecked:
-        return CheckState::Grayed;
-    }
-    return CheckState::Unchecked;
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -77,24 +52,12 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     // A fixed border: minimize, but neither maximize nor resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips::size(4740, 5985));
-
-    // The layout was drawn for an 8-point sans serif; wider system fonts would clip the captions.
-    QFont small = font();
-    small.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                       QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                       small.family()});
-    small.setPointSize(8);
-    setFont(small);
+    setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
+    setAcceptDrops(true);
 
     buildControls();
-    // Frames with the line through the middle of their caption, so the controls placed near
-    // the top of a frame stay clear of its border.
-    for (QGroupBox* frame : {Frame1, Frame3, Frame5, Frame2})
-        frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
-                                            "margin-top: 6px; }"
-                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; "
-                                            "padding: 0 2px; }"));
+    chooseFonts();
+    bindHolders();
     connectEvents();
     pushHolders();
     txtInput->setFocus();
@@ -114,72 +77,100 @@ WindowHost& frmMain::host()
 
 void frmMain::buildControls()
 {
-    Frame1 = place(new QGroupBox(QStringLiteral("Anagram Input"), this), "Frame1", twips::rect(60, 60, 2775, 915));
-    txtInput = place(new QLineEdit(Frame1), "txtInput", twips::rect(120, 240, 2535, 555));
-    QFont inputFont = txtInput->font();
-    inputFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                           QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                           inputFont.family()});
-    inputFont.setPointSize(18);
-    txtInput->setFont(inputFont);
+    using layout::Kind;
+    for (const layout::Control& c : layout::controls()) {
+        QWidget* container = c.container ? findChild<QWidget*>(QLatin1String(c.container)) : this;
+        const QString caption = QString::fromUtf8(c.caption);
+        QWidget* widget = nullptr;
+        switch (c.kind) {
+        case Kind::Frame:
+            widget = new QGroupBox(caption, container);
+            break;
+        case Kind::InputBox:
+            widget = new QLineEdit(container);
+            break;
+        case Kind::OutputBox:
+            widget = new OutputBox(static_cast<qsizetype>(engine_.txtOutput.Text.maxLength()), container);
+            break;
+        case Kind::Button:
+            widget = new QPushButton(caption, container);
+            break;
+        case Kind::CheckBox:
+            widget = new QCheckBox(caption, container);
+            break;
+        case Kind::Label:
+        case Kind::ValueLabel: {
+            auto* label = new QLabel(caption, container);
+            label->setTextFormat(Qt::PlainText);
+            if (c.kind == Kind::ValueLabel) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setLineWidth(1);
+                label->setAccessibleDescription(QString::fromUtf8(c.tooltip));
+            } else {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
+            widget = label;
+            break;
+        }
+        }
+        widget->setObjectName(QLatin1String(c.name));
+        widget->setGeometry(layout::geometry(c));
+        widget->setToolTip(QString::fromUtf8(c.tooltip));
+    }
+
+    const auto get = [this]<typename W>(W*& member, const char* name) {
+        member = findChild<W*>(QLatin1String(name));
+        Q_ASSERT(member);
+    };
+    get(Frame1, "Frame1");
+    get(txtInput, "txtInput");
+    get(btnLoadDict, "btnLoadDict");
+    get(btnSaveOutput, "btnSaveOutput");
+    get(Frame3, "Frame3");
+    get(chkSpell, "chkSpell");
+    get(chkShort, "chkShort");
+    get(chkStats, "chkStats");
+    get(chkTextOutput, "chkTextOutput");
+    get(Frame5, "Frame5");
+    get(Label2, "Label2");
+    get(lblPotential, "lblPotential");
+    get(Label6, "Label6");
+    get(lblNumDictWords, "lblNumDictWords");
+    get(Label3, "Label3");
+    get(lblFound, "lblFound");
+    get(Label1, "Label1");
+    get(lblComplete, "lblComplete");
+    get(Label7, "Label7");
+    get(lblElapsed, "lblElapsed");
+    get(Label5, "Label5");
+    get(lblRemaining, "lblRemaining");
+    get(Label4, "Label4");
+    get(lblWPS, "lblWPS");
+    get(Frame2, "Frame2");
+    get(txtOutput, "txtOutput");
+    get(btnFind, "btnFind");
+    get(btnStop, "btnStop");
+    get(btnReset, "btnReset");
+    get(Label8, "Label8");
+
     txtInput->setValidator(new CharacterLimit(static_cast<int>(engine_.txtInput.Text.maxLength()), txtInput));
-    txtInput->setAccessibleName(QStringLiteral("Anagram Input"));
+    txtInput->setAccessibleName(Frame1->title());
 
-    btnLoadDict = place(new QPushButton(QStringLiteral("&Load Dictionary"), this), "btnLoadDict",
-                        twips::rect(75, 1065, 1440, 380));
-    btnSaveOutput = place(new QPushButton(QStringLiteral("&Save Output"), this), "btnSaveOutput",
-                          twips::rect(1620, 1065, 1200, 380));
-
-    Frame3 = place(new QGroupBox(QStringLiteral("Options"), this), "Frame3", twips::rect(60, 1500, 2775, 1545));
-    chkSpell = place(new QCheckBox(QStringLiteral("Spell Check"), Frame3), "chkSpell", twips::rect(120, 240, 1800, 300));
-    chkShort = place(new QCheckBox(QStringLiteral("Allow Shorter Words"), Frame3), "chkShort",
-                     twips::rect(120, 540, 1800, 300));
-    chkStats = place(new QCheckBox(QStringLiteral("Statistics"), Frame3), "chkStats", twips::rect(120, 840, 1800, 300));
-    chkTextOutput = place(new QCheckBox(QStringLiteral("Anagram Output"), Frame3), "chkTextOutput",
-                          twips::rect(120, 1140, 1800, 300));
-
-    Frame5 = place(new QGroupBox(QStringLiteral("Statistics"), this), "Frame5", twips::rect(60, 3060, 2775, 2450));
-    Label2 = place(new QLabel(QStringLiteral("Potential Words:"), Frame5), "Label2", twips::rect(120, 270, 1215, 285));
-    lblPotential = valueLabel(Frame5, "lblPotential", twips::rect(1560, 240, 1095, 270));
-    Label6 = place(new QLabel(QStringLiteral("Dictionary Words:"), Frame5), "Label6", twips::rect(120, 570, 1395, 285));
-    lblNumDictWords = valueLabel(Frame5, "lblNumDictWords", twips::rect(1560, 540, 1100, 260));
-    Label3 = place(new QLabel(QStringLiteral("Words Found:"), Frame5), "Label3", twips::rect(120, 870, 1215, 285));
     Label3->setAutoFillBackground(true);
-    QPalette grey = Label3->palette();
-    grey.setColor(QPalette::Window, kLightGrey);
-    Label3->setPalette(grey);
-    lblFound = valueLabel(Frame5, "lblFound", twips::rect(1560, 840, 1100, 260));
-    Label1 = place(new QLabel(QStringLiteral("% Complete:"), Frame5), "Label1", twips::rect(120, 1170, 1215, 285));
-    lblComplete = valueLabel(Frame5, "lblComplete", twips::rect(1560, 1140, 1100, 260));
-    Label7 = place(new QLabel(QStringLiteral("Time Elapsed:"), Frame5), "Label7", twips::rect(120, 1470, 1215, 285));
-    lblElapsed = valueLabel(Frame5, "lblElapsed", twips::rect(1560, 1440, 1100, 260));
-    Label5 = place(new QLabel(QStringLiteral("Time Remaining:"), Frame5), "Label5", twips::rect(120, 1770, 1455, 285));
-    lblRemaining = valueLabel(Frame5, "lblRemaining", twips::rect(1560, 1740, 1100, 260));
-    Label4 = place(new QLabel(QStringLiteral("Words Per Second:"), Frame5), "Label4", twips::rect(120, 2070, 1455, 285));
-    lblWPS = valueLabel(Frame5, "lblWPS", twips::rect(1560, 2040, 1100, 260));
-    for (QLabel* label : {Label2, Label6, Label3, Label1, Label7, Label5, Label4})
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    keepLightGrey(Label3, QPalette::Window, QPalette::WindowText);
+    Label8->setAlignment(Qt::AlignCenter);
+
     tmrStats = new QTimer(Frame5);
     tmrStats->setObjectName(QStringLiteral("tmrStats"));
     tmrStats->setInterval(engine_.tmrStats.Interval);
 
-    Frame2 = place(new QGroupBox(QStringLiteral("Anagram Output"), this), "Frame2", twips::rect(2940, 60, 1695, 4935));
-    txtOutput = place(new OutputBox(static_cast<qsizetype>(engine_.txtOutput.Text.maxLength()), Frame2), "txtOutput",
-                      twips::rect(120, 240, 1455, 4575));
     txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtOutput->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette base = txtOutput->palette();
-    base.setColor(QPalette::Base, kLightGrey);
-    txtOutput->setPalette(base);
-    txtOutput->setAccessibleName(QStringLiteral("Anagram Output"));
-
-    btnFind = place(new QPushButton(QStringLiteral("&Find Anagrams"), this), "btnFind",
-                    twips::rect(2940, 5100, 1695, 390));
-    btnStop = place(new QPushButton(QStringLiteral("S&top"), this), "btnStop", twips::rect(2940, 5550, 800, 365));
-    btnReset = place(new QPushButton(QStringLiteral("&Reset"), this), "btnReset", twips::rect(3840, 5550, 800, 365));
-    Label8 = place(new QLabel(QStringLiteral("Quilbex - a free anagram finder"), this), "Label8",
-                   twips::rect(60, 5640, 2775, 195));
-    Label8->setAlignment(Qt::AlignCenter);
+    // Tab moves on to the next control, as in the other boxes, rather than typing a tab.
+    txtOutput->setTabChangesFocus(true);
+    keepLightGrey(txtOutput, QPalette::Base, QPalette::Text);
+    txtOutput->setAccessibleName(Frame2->title());
+    txtOutput->setAccessibleDescription(txtOutput->toolTip());
 
     // These keep the arrow while the window shows the busy pointer during a run.
     for (QWidget* w : std::initializer_list<QWidget*>{chkStats, chkTextOutput, btnFind, btnStop, btnReset})
@@ -189,29 +180,52 @@ void frmMain::buildControls()
                         chkTextOutput, btnFind, btnStop, btnReset, txtOutput};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
 
-    valueLabels_ = {
-        {lblPotential, &engine_.lblPotential, Label2, kNeverShown},
-        {lblNumDictWords, &engine_.lblNumDictWords, Label6, kNeverShown},
-        {lblFound, &engine_.lblFound, Label3, kNeverShown},
-        {lblComplete, &engine_.lblComplete, Label1, kNeverShown},
-        {lblElapsed, &engine_.lblElapsed, Label7, kNeverShown},
-        {lblRemaining, &engine_.lblRemaining, Label5, kNeverShown},
-        {lblWPS, &engine_.lblWPS, Label4, kNeverShown},
-    };
-    checkBindings_ = {
-        {chkSpell, &engine_.chkSpell, kNeverShown, kNeverShown},
-        {chkShort, &engine_.chkShort, kNeverShown, kNeverShown},
-        {chkStats, &engine_.chkStats, kNeverShown, kNeverShown},
-        {chkTextOutput, &engine_.chkTextOutput, kNeverShown, kNeverShown},
-    };
-    buttonBindings_ = {
-        {btnFind, &engine_.btnFind, kNeverShown},
-        {btnStop, &engine_.btnStop, kNeverShown},
-        {btnReset, &engine_.btnReset, kNeverShown},
-        {btnLoadDict, &engine_.btnLoadDict, kNeverShown},
-        {btnSaveOutput, &engine_.btnSaveOutput, kNeverShown},
-    };
+void frmMain::chooseFonts()
+{
+    // The geometry was drawn for an 8-point sans serif; where the system's fonts are wider, the
+    // captions shrink together rather than lose their ends.
+    QList<const QWidget*> captioned;
+    for (const layout::Control& c : layout::controls()) {
+        if (*c.caption)
+            captioned += findChild<QWidget*>(QLatin1String(c.name));
+    }
+    const QFont captions = fonts::captionFont(captioned, layout::fontFamilies(), font());
+    setFont(captions);
+    txtInput->setFont(fonts::inputFont(txtInput, captions));
+
+    // The line runs through the middle of a frame's caption, so the controls placed near the top
+    // of a frame stay clear of its border. Set after the font: a widget under a style sheet no
+    // longer takes its parent's font.
+    for (QGroupBox* frame : {Frame1, Frame3, Frame5, Frame2})
+        frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
+                                            "margin-top: 6px; }"
+                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; "
+                                            "padding: 0 2px; }"));
+}
+
+void frmMain::bindHolders()
+{
+    auto& e = engine_;
+    binding_.bindInput(txtInput, e.txtInput);
+    binding_.bindOutput(txtOutput, e.txtOutput);
+    binding_.bindValueLabel(lblPotential, e.lblPotential, Label2);
+    binding_.bindValueLabel(lblNumDictWords, e.lblNumDictWords, Label6);
+    binding_.bindValueLabel(lblFound, e.lblFound, Label3);
+    binding_.bindValueLabel(lblComplete, e.lblComplete, Label1);
+    binding_.bindValueLabel(lblElapsed, e.lblElapsed, Label7);
+    binding_.bindValueLabel(lblRemaining, e.lblRemaining, Label5);
+    binding_.bindValueLabel(lblWPS, e.lblWPS, Label4);
+    binding_.bindCheckBox(chkSpell, e.chkSpell);
+    binding_.bindCheckBox(chkShort, e.chkShort);
+    binding_.bindCheckBox(chkStats, e.chkStats);
+    binding_.bindCheckBox(chkTextOutput, e.chkTextOutput);
+    binding_.bindButton(btnFind, e.btnFind);
+    binding_.bindButton(btnStop, e.btnStop);
+    binding_.bindButton(btnReset, e.btnReset);
+    binding_.bindButton(btnLoadDict, e.btnLoadDict);
+    binding_.bindButton(btnSaveOutput, e.btnSaveOutput);
 }
 
 void frmMain::connectEvents()
@@ -223,12 +237,10 @@ void frmMain::connectEvents()
     connect(btnSaveOutput, &QPushButton::clicked, this, &frmMain::btnSaveOutputClicked);
     connect(txtInput, &QLineEdit::textChanged, this, &frmMain::txtInputChanged);
     connect(txtOutput, &OutputBox::edited, this, &frmMain::txtOutputEdited);
-    connect(chkSpell, &QCheckBox::clicked, this, [this] { chkClicked(chkSpell, engine_.chkSpell, nullptr); });
-    connect(chkShort, &QCheckBox::clicked, this,
-            [this] { chkClicked(chkShort, engine_.chkShort, &quilbex::Engine::chkShortClick); });
-    connect(chkStats, &QCheckBox::clicked, this,
-            [this] { chkClicked(chkStats, engine_.chkStats, &quilbex::Engine::chkStatsClick); });
-    connect(chkTextOutput, &QCheckBox::clicked, this, [this] { chkClicked(chkTextOutput, engine_.chkTextOutput, nullptr); });
+    connect(chkSpell, &QCheckBox::clicked, this, [this] { chkClicked(chkSpell, nullptr); });
+    connect(chkShort, &QCheckBox::clicked, this, [this] { chkClicked(chkShort, &quilbex::Engine::chkShortClick); });
+    connect(chkStats, &QCheckBox::clicked, this, [this] { chkClicked(chkStats, &quilbex::Engine::chkStatsClick); });
+    connect(chkTextOutput, &QCheckBox::clicked, this, [this] { chkClicked(chkTextOutput, nullptr); });
     connect(tmrStats, &QTimer::timeout, this, &frmMain::tmrStatsTicked);
 
     // Enter and Esc belong to the window wherever the focus is.
@@ -236,6 +248,8 @@ void frmMain::connectEvents()
         if (w->focusPolicy() != Qt::NoFocus)
             w->installEventFilter(this);
     }
+    // The text boxes would take a dropped file's address as text; the window loads the file instead.
+    txtOutput->viewport()->installEventFilter(this);
 }
 
 template <typename F>
@@ -257,43 +271,8 @@ void frmMain::pushHolders()
 {
     if (closed_)
         return;
-    pushing_ = true;
+    binding_.push();
     auto& e = engine_;
-
-    if (e.txtInput.Text.revision() != shownInput_) {
-        shownInput_ = e.txtInput.Text.revision();
-        const QString text = QString::fromStdString(e.txtInput.Text.get());
-        if (text != txtInput->text())
-            txtInput->setText(text);
-    }
-    if (e.txtOutput.Text.revision() != shownOutput_) {
-        shownOutput_ = e.txtOutput.Text.revision();
-        txtOutput->setHolderText(e.txtOutput.Text.get());
-    }
-    for (auto& v : valueLabels_) {
-        if (v.holder->Caption.revision() != v.shown) {
-            v.shown = v.holder->Caption.revision();
-            const QString caption = QString::fromStdString(v.holder->Caption.get());
-            v.label->setText(caption);
-            v.label->setAccessibleName(v.name->text() + u' ' + caption);
-        }
-    }
-    for (auto& c : checkBindings_) {
-        if (c.holder->Value.revision() != c.shownValue) {
-            c.shownValue = c.holder->Value.revision();
-            c.box->setCheckState(toQt(c.holder->Value.get()));
-        }
-        if (c.holder->Enabled.revision() != c.shownEnabled) {
-            c.shownEnabled = c.holder->Enabled.revision();
-            c.box->setEnabled(c.holder->Enabled.get());
-        }
-    }
-    for (auto& b : buttonBindings_) {
-        if (b.holder->Enabled.revision() != b.shown) {
-            b.shown = b.holder->Enabled.revision();
-            b.button->setEnabled(b.holder->Enabled.get());
-        }
-    }
     if (e.MousePointer.revision() != shownPointer_) {
         shownPointer_ = e.MousePointer.revision();
         // The text boxes bring an I-beam of their own, which would hide the busy pointer.
@@ -313,7 +292,6 @@ void frmMain::pushHolders()
         else
             tmrStats->stop();
     }
-    pushing_ = false;
 }
 
 void frmMain::passEvents()
@@ -370,34 +348,25 @@ void frmMain::btnSaveOutputClicked()
 
 void frmMain::txtInputChanged(const QString& text)
 {
-    if (pushing_)
+    if (binding_.isPushing())
         return;
     handle([this, &text] {
-        engine_.txtInput.Text = text.toStdString();
-        shownInput_ = engine_.txtInput.Text.revision();
+        binding_.takeInput(text);
         engine_.txtInputChange();
     });
 }
 
 void frmMain::txtOutputEdited()
 {
-    handle([this] {
-        engine_.txtOutput.Text = txtOutput->holderText();
-        shownOutput_ = engine_.txtOutput.Text.revision();
-    });
+    handle([this] { binding_.takeOutput(); });
 }
 
-void frmMain::chkClicked(QCheckBox* box, quilbex::CheckBox& holder, void (quilbex::Engine::*event)())
+void frmMain::chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)())
 {
     handle([&] {
-        for (auto& c : checkBindings_) {
-            if (c.holder == &holder) {
-                holder.Value = fromQt(box->checkState());
-                c.shownValue = holder.Value.revision();
-            }
-        }
-        if (event)
-            (engine_.*event)();
+        binding_.takeCheckBox(box);
+        if (onClick)
+            (engine_.*onClick)();
     });
 }
 
@@ -446,8 +415,71 @@ void frmMain::keyPressEvent(QKeyEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == txtInput || watched == txtOutput->viewport())
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
+        && fileDropEvent(event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
         && windowKey(static_cast<QKeyEvent*>(event), qobject_cast<QPushButton*>(watched)))
         return true;
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmMain::busy() const
+{
+    return closed_ || handlerDepth_ > 0 || dropPending_ || engine_.isRunning() || engine_.isLoading();
+}
+
+QString frmMain::droppedFile(const QMimeData* mime) const
+{
+    if (busy())
+        return {};
+    const QList<QUrl> urls = mime->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile())
+        return {};
+    return urls.front().toLocalFile();
+}
+
+bool frmMain::fileDropEvent(QEvent* event)
+{
+    // QDragEnterEvent and QDragMoveEvent are drop events too.
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!drop->mimeData() || !drop->mimeData()->hasUrls())
+        return false;
+    const QString path = droppedFile(drop->mimeData());
+    if (path.isEmpty()) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (event->type() == QEvent::Drop) {
+        // The load runs once the drop has been answered, so the program the file came from is
+        // not kept waiting for it.
+        dropPending_ = true;
+        QTimer::singleShot(0, this, [this, path] {
+            dropPending_ = false;
+            if (!busy())
+                loadDictionaryFile(path);
+        });
+    }
+    return true;
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!fileDropEvent(event))
+        event->ignore();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!fileDropEvent(event))
+        event->ignore();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    if (!fileDropEvent(event))
+        event->ignore();
 }

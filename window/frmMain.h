@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Binding.h"
 #include "WindowHost.h"
 
 #include "engine/Engine.h"
@@ -8,20 +9,24 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 class Dialogs;
+class QMimeData;
 class OutputBox;
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// The program's one window. It owns the engine and binds every widget to the engine's holder of
-// the same name: widget events write the holders and call the engine's event, and changed
-// holders go out to the widgets after each handler and around each pass of event processing.
+// The program's one window. It owns the engine, builds its controls from the layout table and
+// binds each to the engine's holder of the same name: widget events write the holders and call
+// the engine's event, and changed holders go out to the widgets after each handler and around
+// each pass of event processing.
 class frmMain : public QWidget
 {
     Q_OBJECT
@@ -46,9 +51,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
+    void chooseFonts();
+    void bindHolders();
+    // A run, a load, a dialog or a dropped file waiting to load: a drop now is refused.
+    bool busy() const;
+    // The file a drop would load, or empty when the drop is refused.
+    QString droppedFile(const QMimeData* mime) const;
+    // Drag and drop events on the window or a text box; true when they were file drops.
+    bool fileDropEvent(QEvent* event);
     void connectEvents();
     void pushHolders();
     void passEvents();
@@ -66,7 +82,7 @@ private:
     void btnSaveOutputClicked();
     void txtInputChanged(const QString& text);
     void txtOutputEdited();
-    void chkClicked(QCheckBox* box, quilbex::CheckBox& holder, void (quilbex::Engine::*event)());
+    void chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)());
     void tmrStatsTicked();
 
     Dialogs& dialogs_;
@@ -105,39 +121,10 @@ private:
     QPushButton* btnReset = nullptr;
     QLabel* Label8 = nullptr;
 
-    // A value label with the static label that names it, and the caption revision last shown.
-    struct ValueLabel
-    {
-        QLabel* label;
-        const quilbex::Label* holder;
-        QLabel* name;
-        std::uint64_t shown;
-    };
-    std::vector<ValueLabel> valueLabels_;
-
-    struct CheckBinding
-    {
-        QCheckBox* box;
-        const quilbex::CheckBox* holder;
-        std::uint64_t shownValue;
-        std::uint64_t shownEnabled;
-    };
-    std::vector<CheckBinding> checkBindings_;
-
-    struct ButtonBinding
-    {
-        QPushButton* button;
-        const quilbex::Button* holder;
-        std::uint64_t shown;
-    };
-    std::vector<ButtonBinding> buttonBindings_;
-
-    static constexpr std::uint64_t kNeverShown = ~std::uint64_t{0};
-    std::uint64_t shownInput_ = kNeverShown;
-    std::uint64_t shownOutput_ = kNeverShown;
-    std::uint64_t shownPointer_ = kNeverShown;
+    Binding binding_;
+    std::uint64_t shownPointer_ = ~std::uint64_t{0};
 
     int handlerDepth_ = 0;
     bool closed_ = false;
-    bool pushing_ = false;
+    bool dropPending_ = false;
 };

@@ -1,3 +1,4 @@
+#include "Layout.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -51,26 +52,33 @@ TEST_F(OpeningTest, WindowHasAFixedSizeWithMinimizeButNoMaximize)
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
 }
 
-// Every control sits inside its container and the containers inside the window, so nothing
-// is cut off by the edge of what holds it.
-TEST_F(OpeningTest, EveryControlFitsInsideItsContainer)
+// Every control sits where the layout table puts it, inside its container and the containers
+// inside the window, so nothing is cut off by the edge of what holds it.
+TEST_F(OpeningTest, EveryControlSitsWhereTheTableSays)
 {
-    const char* names[] = {"Frame1", "txtInput", "btnLoadDict", "btnSaveOutput", "Frame3", "chkSpell",
-                           "chkShort", "chkStats", "chkTextOutput", "Frame5", "Label2", "lblPotential",
-                           "Label6", "lblNumDictWords", "Label3", "lblFound", "Label1", "lblComplete",
-                           "Label7", "lblElapsed", "Label5", "lblRemaining", "Label4", "lblWPS",
-                           "Frame2", "txtOutput", "btnFind", "btnStop", "btnReset", "Label8"};
-    for (const char* name : names) {
-        SCOPED_TRACE(name);
-        QWidget* w = find(name);
+    for (const layout::Control& c : layout::controls()) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = find(c.name);
         ASSERT_TRUE(w);
         EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), c.container ? find(c.container) : window.get());
+        EXPECT_EQ(w->geometry(), layout::geometry(c));
+        EXPECT_EQ(QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()), layout::windowGeometry(c));
         EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+        if (*c.caption) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                shown = label->text();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                shown = button->text();
+            else if (auto* frame = qobject_cast<QGroupBox*>(w))
+                shown = frame->title();
+            EXPECT_EQ(shown, QString::fromUtf8(c.caption));
+        }
     }
-    EXPECT_EQ(find("txtInput")->parentWidget(), find("Frame1"));
-    EXPECT_EQ(find("chkStats")->parentWidget(), find("Frame3"));
-    EXPECT_EQ(find("lblWPS")->parentWidget(), find("Frame5"));
-    EXPECT_EQ(find("txtOutput")->parentWidget(), find("Frame2"));
+    // Spot checks against the drawn design, in pixels at 15 twips each.
+    EXPECT_EQ(find("txtOutput")->geometry(), QRect(8, 16, 97, 305));
+    EXPECT_EQ(find("btnReset")->geometry(), QRect(256, 370, 53, 24));
 }
 
 TEST_F(OpeningTest, TabWalksTheFocusOrder)

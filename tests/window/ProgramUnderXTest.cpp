@@ -1,7 +1,7 @@
 // The real quilbex program on a real (virtual) X server, driven by X input events from xdotool. What the
 // output box shows is read as a user would take it: select all, copy, and paste from the clipboard.
 
-#include "Twips.h"
+#include "Layout.h"
 #include "X11Close.h"
 
 #include <QElapsedTimer>
@@ -22,14 +22,14 @@ constexpr int kWaitMs = 20000;
 
 const std::string kAbcArrangements = "abc\nacb\nbac\nbca\ncab\ncba";
 
-// Where a user clicks to put the caret in a box: the middle of the box, in window pixels.
-QPoint middleOf(const QRect& frame, const QRect& boxInFrame)
+// Where a user clicks to put the caret in a box: its middle, in window pixels.
+QPoint middleOf(const char* box)
 {
-    return boxInFrame.translated(frame.topLeft()).center();
+    return layout::windowGeometry(layout::control(box)).center();
 }
 
-const QPoint kInputBox = middleOf(twips::rect(60, 60, 2775, 915), twips::rect(120, 240, 2535, 555));
-const QPoint kOutputBox = middleOf(twips::rect(2940, 60, 1695, 4935), twips::rect(120, 240, 1455, 4575));
+const QPoint kInputBox = middleOf("txtInput");
+const QPoint kOutputBox = middleOf("txtOutput");
 
 // Held in a selection before a copy, so that a copy which copies nothing leaves it there.
 const QString kSentinel = QStringLiteral("<nothing was copied>");

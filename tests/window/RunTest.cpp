@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 120 of 720 after 2 seconds: 16%, and 10 seconds to go (9.9 at the yield after word 121,
         // where word 120's refresh has been shown).
         TickCase{"oneTwentyOfSevenTwentyInTwoSeconds", 121, 2, "0:00:02", "60", "0:00:10", "16%"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Closing the window mid-run ends the run at once; nothing more is shown or recorded, and the
 // program is told it may end only once the click handler has returned.

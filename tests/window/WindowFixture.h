@@ -16,7 +16,14 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Failures show a QString as text rather than as its bytes.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Answers the window's dialogs as a test tells it and records what the window asked and showed.
 class RecordingDialogs : public Dialogs
