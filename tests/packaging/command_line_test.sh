@@ -8,9 +8,10 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 failed=0
 
-# Runs the program without a display; sets status, stdout and stderr.
+# Runs the program without a display, in English (Qt translates its parser messages); sets
+# status, stdout and stderr.
 run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" >"$out" 2>"$err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C.UTF-8 "$program" "$@" >"$out" 2>"$err"
     status=$?
     stdout=$(cat "$out") stderr=$(cat "$err")
 }
