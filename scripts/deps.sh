@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quilbex builds, tests and runs with, when any is missing.
+# Installs the Debian 12 packages Quilbex needs, when any is missing.
+#   scripts/deps.sh run    what building and running the program takes
+#   scripts/deps.sh test   that, and what the tests and benchmarks take
+#   scripts/deps.sh docs   that, and what retaking the screenshots takes
 set -euo pipefail
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool xclip x11-utils wamerican)
-# Needed to run: Liberation Sans, narrow enough for the window's captions at its drawn size.
-packages+=(fonts-liberation2)
+run_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool xclip x11-utils wamerican
+               desktop-file-utils appstream libxml2-utils groff-base man-db dpkg-dev)
 # Only for retaking the README's screenshots (scripts/screenshots.sh).
-packages+=(imagemagick qt6ct)
+docs_packages=(imagemagick qt6ct)
+case "${1:-}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    docs) packages=("${run_packages[@]}" "${test_packages[@]}" "${docs_packages[@]}") ;;
+    *) echo "usage: $0 run|test|docs" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

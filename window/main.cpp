@@ -1,18 +1,130 @@
 #include "Dialogs.h"
+#include "Translations.h"
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDirIterator>
+#include <QIcon>
+#include <QLocale>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("quilbex");
+
+// Options that QApplication takes out of the command line itself; known here too, hidden from
+// --help, so that reading the command line before QApplication exists does not refuse them.
+constexpr const char* kQtOptionsWithValue[]
+    = { "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "session", "style", "stylesheet", "display", "geometry", "qmljsdebugger" };
+constexpr const char* kQtFlags[] = { "reverse", "widgetcount", "nograb", "dograb", "testability" };
+
+struct Command
+{
+    // Set when the program has done its work (--help, --version or an error) and should end.
+    std::optional<int> exitCode;
+    QString wordList;
+};
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(qPrintable(text), stream);
+    std::fflush(stream);
+}
+
+// Reads the command line with a QCoreApplication only, so that --help, --version and mistakes
+// are answered without a display.
+Command readCommandLine(int& argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
+    installQtTranslations(QLocale::system());
+
+    QCommandLineParser parser;
+    // Qt's own options are single-dash words (-style fusion).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("Quilbex finds the anagrams of up to ten letters, or the words "
+                                                    "of a word list that the letters spell."));
+    // Not addHelpOption(): its --help-all would need the Qt options that only QApplication lists.
+    const QCommandLineOption help(
+        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Print this summary and exit."));
+    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Print the program's name and version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("WORDLIST"),
+        QStringLiteral("Word list to load at start, one word per line."), QStringLiteral("[WORDLIST]"));
+    for (const char* name : kQtOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    const auto fail = [](const QString& message) {
+        print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgramName, message));
+        return Command { EXIT_FAILURE, {} };
+    };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return Command { EXIT_SUCCESS, {} };
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("%1 %2\n").arg(kProgramName, QCoreApplication::applicationVersion()));
+        return Command { EXIT_SUCCESS, {} };
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return fail(QStringLiteral("only one word list can be given, not %1.").arg(files.size()));
+    return Command { std::nullopt, files.value(0) };
+}
+
+// Every size of the icon built into the program (window/CMakeLists.txt embeds them).
+QIcon programIcon()
+{
+    QIcon icon;
+    QDirIterator files(QStringLiteral(":/icons"), { QStringLiteral(QUILBEX_APP_ID ".png") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (files.hasNext())
+        icon.addFile(files.next());
+    return icon;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    const Command command = readCommandLine(argc, argv);
+    if (command.exitCode)
+        return *command.exitCode;
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quilbex"));
+    QApplication::setApplicationName(kProgramName);
+    QApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUILBEX_APP_ID));
+    QApplication::setWindowIcon(programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    installQtTranslations(QLocale::system());
 
     SystemDialogs dialogs;
     frmMain window(dialogs);
     // Ends the program once the window has closed and its handlers have returned.
     QObject::connect(&window, &frmMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.show();
+    if (!command.wordList.isEmpty()) {
+        // Loaded from the event loop, as Load Dictionary would be, with the window already up.
+        QTimer::singleShot(0, &window, [&window, &command] { window.loadDictionaryFile(command.wordList); });
+    }
     return app.exec();
 }

@@ -5,10 +5,12 @@
 #include "X11Close.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -72,12 +74,14 @@ protected:
 
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QUILBEX_PROGRAM), {});
+        program.start(QStringLiteral(QUILBEX_PROGRAM), programArguments());
         ASSERT_TRUE(program.waitForStarted(10000));
         windowId = xdotool({"search", "--sync", "--name", "^Quilbex v1e$"}).section(u'\n', 0, 0);
         ASSERT_NE(windowId.toULong(), 0u) << "no window titled Quilbex v1e";
         click(kInputBox);
     }
+
+    virtual QStringList programArguments() const { return {}; }
 
     void TearDown() override
     {
@@ -249,6 +253,65 @@ TEST_F(ProgramUnderX, ClosingMidRunEndsTheProgram)
 {
     typeLetters("abcdefghij");
     xdotool({"key", "Tab", "Tab", "Tab", "Tab", "space", "Return"});
+    closeWindow();
+}
+
+// quilbex WORDLIST: the list is loaded as Load Dictionary would load it.
+class ProgramGivenAWordList : public ProgramUnderX
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QFile list(folder.filePath("words.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("tea\r\nbat\r\neat\r\ntab\r\nate\r\ntee\r\n");
+        list.close();
+        ProgramUnderX::SetUp();
+    }
+
+    QStringList programArguments() const override { return {folder.filePath(wordListName)}; }
+
+    QTemporaryDir folder;
+    QString wordListName = QStringLiteral("words.txt");
+};
+
+TEST_F(ProgramGivenAWordList, SpellCheckSearchesTheListGivenOnTheCommandLine)
+{
+    typeLetters("tea");
+    // Tab to Spell Check, tick it with Space, then Enter for Find Anagrams.
+    xdotool({"key", "Tab", "Tab", "Tab", "space", "Return"});
+    const std::optional<std::string> shown = copyOutputBoxAfterTheRun();
+    ASSERT_TRUE(shown);
+    const QStringList words = QString::fromStdString(*shown).split(u'\n');
+    EXPECT_EQ(QSet<QString>(words.begin(), words.end()), QSet<QString>({"ate", "eat", "tea"})) << *shown;
+    EXPECT_EQ(words.size(), 3) << *shown;
+    closeWindow();
+}
+
+class ProgramGivenAMissingWordList : public ProgramGivenAWordList
+{
+protected:
+    ProgramGivenAMissingWordList() { wordListName = QStringLiteral("missing.txt"); }
+};
+
+TEST_F(ProgramGivenAMissingWordList, SaysSoAsLoadDictionaryWould)
+{
+    const QString box = xdotool({"search", "--sync", "--name", "^Load Dictionary$"}).section(u'\n', 0, 0);
+    ASSERT_NE(box.toULong(), 0u) << "no message titled Load Dictionary";
+    // Dismissed, the window goes on as usual.
+    xdotool({"windowfocus", "--sync", box});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(pollUntil([&] {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(xdotoolPath, {"search", "--onlyvisible", "--name", "^Load Dictionary$"});
+        return search.waitForFinished(kWaitMs) && search.exitCode() != 0;
+    })) << "the message stayed";
+    click(kInputBox);
+    typeLetters("abc");
+    xdotool({"key", "Return"});
+    EXPECT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
     closeWindow();
 }
 

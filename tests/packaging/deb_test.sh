@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# cpack -G DEB builds quilbex_<version>_<arch>.deb holding the installed files, with Depends
+# computed from the binary plus the font the window uses, and real control fields.
+# Usage: deb_test.sh BUILD_DIR APP_ID VERSION
+set -euo pipefail
+build=$1 id=$2 version=$3
+source "$(dirname "$0")/expected_files.sh"
+for tool in cpack dpkg-deb dpkg-shlibdeps; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (Debian package dpkg-dev)"; exit 77; }
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 || {
+    cat "$out/cpack.log"
+    exit 1
+}
+deb="$out/quilbex_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "no $(basename "$deb") among:"; ls "$out"; exit 1; }
+
+failed=0
+fail() { echo "$*"; failed=1; }
+field() { dpkg-deb -f "$deb" "$1"; }
+
+[ "$(field Package)" = quilbex ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
+[ -n "$(field Section)" ] || fail "no Section"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+# A summary line and a paragraph of at least a few lines.
+description=$(field Description)
+[ "$(echo "$description" | wc -l)" -ge 4 ] || fail "Description too short: $description"
+depends=$(field Depends)
+depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+    grep -qxF "$needed" <<<"$depended" || fail "Depends lacks $needed: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$contents" != "$(expected_files "$id")" ]; then
+    fail "package contents differ from the installed files (< package, > expected):"
+    diff <(echo "$contents") <(expected_files "$id") || true
+fi
+mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quilbex" {print $1}')
+[ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/quilbex has mode $mode"
+
+[ $failed -eq 0 ] && echo "$(basename "$deb"): Depends: $depends"
+exit $failed
