@@ -5,6 +5,7 @@
 # Usage: scripts/screenshots.sh [build folder] [output folder]   (needs xvfb, xdotool, imagemagick, qt6ct)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh docs
 program="${1:-build}/window/quilbex"
 out="${2:-docs}"
 [ -x "$program" ] || { echo "build first: $program is missing" >&2; exit 1; }
