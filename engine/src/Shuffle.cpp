@@ -26,25 +26,12 @@ void Engine::Shuffle(std::string& Word, std::string& Build)
         chars_.push_back(piece);
     }
     used_ = 0;
-    // The word is built right after a CR LF, so recording it is a single copy.
-    build_.assign("\r\n");
-    build_ += Build;
-    build_.resize(2 + Build.size() + 4 * chars_.size());
+    // The words are not stored: the found list makes them again from what the search starts from.
+    strFound.beginArrangements(Build, Word, blnShort);
+    build_ = Build;
+    build_.resize(Build.size() + 4 * chars_.size());
     buildLength_ = Build.size();
     shuffleFrom(0);
-}
-
-inline void Engine::recordBuild()
-{
-    if (runDiscarded_ || closed_)
-        return;
-    const char* word = build_.data() + 2;
-    ++lngFound;
-    strFound.addAfterLineBreak(word, buildLength_);
-    if (blnTextOutput && !txtOutput.Text.isFull()) {
-        txtOutput.Text.append(std::string_view(word, buildLength_));
-        txtOutput.Text.append("\r\n");
-    }
 }
 
 void Engine::shuffleFrom(int placed)
@@ -54,16 +41,16 @@ void Engine::shuffleFrom(int placed)
     const int remaining = static_cast<int>(chars_.size()) - placed;
     if (buildLength_ != 0 && blnShort) {
         ++lngCounter;
-        recordBuild();
+        FoundWord(std::string_view(build_.data(), buildLength_));
     }
-    char* const end = build_.data() + 2 + buildLength_;
+    char* const end = build_.data() + buildLength_;
     const std::size_t mark = buildLength_;
     if (remaining == 1) {
         const int i = std::countr_one(used_);
         std::memcpy(end, chars_[i].bytes, 4);
         buildLength_ += chars_[i].length;
         ++lngCounter;
-        recordBuild();
+        FoundWord(std::string_view(build_.data(), buildLength_));
         buildLength_ = mark;
         host_.yield();
     } else {
