@@ -16,8 +16,12 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -28,7 +32,8 @@ namespace {
 
 std::chrono::milliseconds progressDelay{500};
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 256 * 1024;
+constexpr int kChunks = 4;
 
 QString reasonFor(int error)
 {
@@ -93,6 +98,93 @@ bool writeAll(int fd, const char* data, std::size_t size, int* error)
     return true;
 }
 
+// Makes the text on a thread of its own, a few chunks ahead of the writer, so that making words
+// and writing them to the system overlap.
+class ChunkPipe
+{
+public:
+    ChunkPipe(const quilbex::FoundWords& words, SaveProgress* progress)
+        : reader_(words)
+        , progress_(progress)
+    {
+        for (int i = 0; i < kChunks; ++i) {
+            buffers_[i].resize(kChunk);
+            free_.push_back(i);
+        }
+        maker_ = std::thread([this] { make(); });
+    }
+    ~ChunkPipe()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        maker_.join();
+    }
+
+    // The next chunk in order, or nullptr once all are through; give it back with done().
+    const std::vector<char>* next(std::size_t* size)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !full_.empty() || finished_; });
+        if (full_.empty())
+            return nullptr;
+        const auto [index, n] = full_.front();
+        full_.pop_front();
+        *size = n;
+        return &buffers_[index];
+    }
+    void done(const std::vector<char>* chunk)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(static_cast<int>(chunk - buffers_));
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void make()
+    {
+        for (;;) {
+            int index;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return !free_.empty() || stop_; });
+                if (stop_)
+                    break;
+                index = free_.front();
+                free_.pop_front();
+            }
+            const std::size_t n = reader_.read(buffers_[index].data(), kChunk);
+            if (progress_)
+                progress_->permille.store(static_cast<int>(reader_.progress() * 1000), std::memory_order_relaxed);
+            {
+                std::lock_guard lock(mutex_);
+                if (n > 0)
+                    full_.emplace_back(index, n);
+                else
+                    finished_ = true;
+            }
+            changed_.notify_all();
+            if (n == 0)
+                break;
+        }
+    }
+
+    quilbex::FoundTextReader reader_;
+    SaveProgress* progress_;
+    std::vector<char> buffers_[kChunks];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<int> free_;
+    std::deque<std::pair<int, std::size_t>> full_;
+    bool finished_ = false;
+    bool stop_ = false;
+    std::thread maker_;
+};
+
 } // namespace
 
 SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words, SaveProgress* progress)
@@ -125,16 +217,16 @@ SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words,
     if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0)
         return fail(errno);
 
-    quilbex::FoundTextReader reader(words);
-    std::vector<char> chunk(kChunk);
-    while (!reader.atEnd()) {
-        if (progress && progress->cancel.load(std::memory_order_relaxed))
-            return fail(0, true);
-        const std::size_t n = reader.read(chunk.data(), chunk.size());
-        if (!writeAll(fd, chunk.data(), n, &error))
-            return fail(error);
-        if (progress)
-            progress->permille.store(static_cast<int>(reader.progress() * 1000), std::memory_order_relaxed);
+    {
+        ChunkPipe pipe(words, progress);
+        std::size_t n = 0;
+        while (const std::vector<char>* chunk = pipe.next(&n)) {
+            if (progress && progress->cancel.load(std::memory_order_relaxed))
+                return fail(0, true);
+            if (!writeAll(fd, chunk->data(), n, &error))
+                return fail(error);
+            pipe.done(chunk);
+        }
     }
     // On disk before it takes the old file's place, so a crash leaves one or the other whole.
     if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)

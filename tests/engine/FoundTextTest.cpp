@@ -100,6 +100,9 @@ const SpaceCase kSpaces[] = {
     {"multiByteAndRepeats", "é😀aé€b", true},
     {"multiByteExact", "é😀aé€b", false},
     {"oneCharacter", "€", true},
+    // Words longer than 16 and than 32 bytes take other ways out than short ones.
+    {"threeByteCharacters", "€₩₪₫€", true},
+    {"fourByteCharacters", "😀😁😂🤣😃😄😅😆", false},
 };
 
 class WholeSpace : public ::testing::TestWithParam<SpaceCase>

@@ -62,9 +62,21 @@ public:
     static std::string wholeText(const FoundWords& words);
 
 private:
+public:
+    struct Piece
+    {
+        char bytes[4];
+        std::uint8_t length;
+    };
+
+private:
     std::size_t readStored(char* buffer, std::size_t capacity);
     std::size_t readGenerated(char* buffer, std::size_t capacity);
     bool nextNode();
+    void place(int i);
+
+    // The lowest levels of the search are written a whole subtree at a time.
+    static constexpr int kBulkLevels = 5;
 
     FoundWords words_;
     std::int64_t left_ = 0; // arrangements still to come
@@ -72,19 +84,17 @@ private:
     bool first_ = true;
 
     // The arrangement walk: which character stands at each depth, which are placed, and the word
-    // built after a CR LF, with where each depth's character begins.
-    struct Piece
-    {
-        char bytes[4];
-        std::uint8_t length;
-    };
+    // built after a CR LF, with where each depth's word ends.
     std::vector<Piece> pieces_;
+    std::size_t longest_ = 0; // the longest word with its line break
     std::uint64_t all_ = 0;
     std::uint64_t used_ = 0;
     int depth_ = 0;
     int n_ = 0;
     bool started_ = false;
     bool haveNode_ = false;
+    bool skipSubtree_ = false;
+    std::int64_t subtreeWords_[kBulkLevels + 1] = {};
     std::vector<std::uint8_t> chosen_;
     std::vector<std::size_t> end_; // end_[d]: bytes of the word at depth d, CR LF included
     std::vector<char> build_;
