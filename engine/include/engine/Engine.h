@@ -95,6 +95,7 @@ public:
 private:
     void runOnce();
     void shuffleFrom(int placed);
+    void shuffleLast();
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
 
