@@ -132,7 +132,7 @@ TEST_P(WholeSpace, TextIsEveryArrangementInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(FoundText, WholeSpace, ::testing::ValuesIn(kSpaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Stop after some yield: the text is the words recorded up to then, the first of the full order.
 TEST(FoundText, StoppedRunHoldsTheWordsBeforeTheStop)

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DiskFullFromTheStartOverAnOldFile", true, false, false, 0},
                       FailureCase{"DiskFillsPartWay", false, false, false, 64 * 1024},
                       FailureCase{"DiskFillsPartWayOverAnOldFile", true, false, false, 64 * 1024}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 // The limit really does stop a plain save, so the rows above fail for the reason they claim.
 TEST_F(SaveOutputFileTest, TheFileSizeLimitAllowsWhatFits)

@@ -199,11 +199,13 @@ TEST_F(SaveOutputWindowTest, ASpellCheckRunSavesTheDictionaryWordsItFound)
     EXPECT_EQ(save(), joined(expected));
 }
 
+class SaveWhileBusyTest;
+
 // Something the user does while a save is being written.
 struct BusyCase
 {
     const char* name;
-    std::function<void(SaveOutputWindowTest&)> act;
+    std::function<void(SaveWhileBusyTest&)> act;
 };
 
 void PrintTo(const BusyCase& row, std::ostream* os)
@@ -267,15 +269,14 @@ TEST_P(SaveWhileBusyTest, TheFileHoldsTheWordsOfTheMomentSaveWasChosen)
 
 INSTANTIATE_TEST_SUITE_P(
     SaveOutput, SaveWhileBusyTest,
-    ::testing::Values(BusyCase{"reset", [](SaveOutputWindowTest& t) { static_cast<SaveWhileBusyTest&>(t).click("btnReset"); }},
+    ::testing::Values(BusyCase{"reset", [](SaveWhileBusyTest& test) { test.click("btnReset"); }},
                       BusyCase{"findWithNewLetters",
-                               [](SaveOutputWindowTest& t) {
-                                   auto& test = static_cast<SaveWhileBusyTest&>(t);
+                               [](SaveWhileBusyTest& test) {
                                    test.type("xyz");
                                    test.click("btnFind");
                                    EXPECT_EQ(test.theWindow()->engine().lngFound, 6);
                                }},
-                      BusyCase{"close", [](SaveOutputWindowTest& t) { static_cast<SaveWhileBusyTest&>(t).theWindow()->close(); }}),
-    [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+                      BusyCase{"close", [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
+    [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
 
 } // namespace
