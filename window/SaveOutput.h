@@ -1,7 +1,11 @@
 #pragma once
 
+#include <engine/FoundText.h>
+
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 class Dialogs;
@@ -14,16 +18,36 @@ class FoundList;
 struct SaveResult
 {
     bool ok = false;
-    QString errorString; // the system's reason when ok is false
+    QString errorString; // the system's reason when the save failed
+    bool cancelled = false;
 };
 
-// Writes text to path as it stands, byte for byte. The file appears whole or not at all, and an
-// existing file of that name survives any failure.
+// What the thread that saves and the window share while a save runs.
+struct SaveProgress
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<int> permille{0};
+};
+
+// Writes the words to path, one per line with CR LF between them, making arrangements as it
+// goes. The file appears whole or not at all: the words go to a temporary file with a short name
+// in the same folder, which then takes the place of any old file, so a failed or cancelled save
+// leaves that file as it was. Safe on any thread.
+SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words, SaveProgress* progress = nullptr);
+// The same for text already joined.
 SaveResult saveFoundWords(const QString& path, const std::string& text);
+
+// Saves on a thread of its own while the caller's event loop keeps running, and returns when the
+// file is complete (or the save failed or was cancelled). A save that takes more than a moment
+// shows its progress under parent and can be cancelled there.
+SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilbex::FoundWords& words);
+
+// How long a save runs before its progress shows; tests make it 0.
+void setSaveProgressDelay(std::chrono::milliseconds delay);
 
 // The user's Desktop folder when it exists, otherwise the home folder.
 QString defaultSaveFolder();
 
-// The Save Output command: asks for a file and writes the recorded words to it. A cancelled
-// dialog does nothing; a failed save is reported with the file's name and the reason.
+// The Save Output command: asks for a file and writes the words recorded when it was chosen. A
+// cancelled dialog does nothing; a failed save is reported with the file's name and the reason.
 void runSaveOutput(QWidget* parent, Dialogs& dialogs, const quilbex::FoundList& found);

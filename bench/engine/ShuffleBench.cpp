@@ -93,17 +93,43 @@ void BM_Start(benchmark::State& state)
             state.ResumeTiming();
             e.Start();
             state.PauseTiming();
-            if (e.lngFound != (shorter ? 9864100 : 3628800) || e.strFound.text().size() != expectedBytes(shorter))
+            if (e.lngFound != (shorter ? 9864100 : 3628800) || e.strFound.size() != e.lngFound)
                 state.SkipWithError("wrong result");
-            state.counters["found_list_bytes_per_saved_byte"]
-                = static_cast<double>(e.strFound.allocatedBytes()) / static_cast<double>(expectedBytes(shorter));
+            // An arrangement run keeps no words of its own.
+            state.counters["found_list_bytes"] = static_cast<double>(e.strFound.allocatedBytes());
         }
         state.ResumeTiming();
     }
     state.counters["words"] = shorter ? 9864100 : 3628800;
 }
 
+// The yardstick of the found list's cost: merely filling a freshly allocated buffer the size of
+// the largest run's saved text, page faults and all.
+void BM_MemsetFresh(benchmark::State& state)
+{
+    const std::size_t bytes = expectedBytes(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* buffer = new char[bytes];
+        state.ResumeTiming();
+        std::memset(buffer, 'x', bytes);
+        benchmark::DoNotOptimize(buffer);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        delete[] buffer;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MemsetFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(BM_Reference)->Arg(1)->Arg(0)->ArgName("shorter")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Start)->Arg(1)->Arg(0)->ArgName("shorter")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Start)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("shorter")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(9);

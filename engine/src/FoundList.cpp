@@ -2,10 +2,47 @@
 
 namespace quilbex {
 
+void FoundList::beginArrangements(std::string_view prefix, std::string_view characters, bool shorter)
+{
+    discard();
+    generated_ = true;
+    prefix_ = prefix;
+    characters_ = characters;
+    shorter_ = shorter;
+}
+
 void FoundList::discard()
 {
-    std::string().swap(text_);
+    generated_ = false;
+    prefix_.clear();
+    characters_.clear();
+    shorter_ = false;
     count_ = 0;
+    text_.reset();
+}
+
+void FoundList::store(std::string_view word)
+{
+    // A snapshot may share the text; it must not see words added after it was taken.
+    if (!text_)
+        text_ = std::make_shared<std::string>();
+    else if (text_.use_count() > 1)
+        text_ = std::make_shared<std::string>(*text_);
+    if (count_ > 0)
+        text_->append("\r\n", 2);
+    text_->append(word.data(), word.size());
+}
+
+FoundWords FoundList::snapshot() const
+{
+    if (generated_)
+        return FoundWords::arrangements(prefix_, characters_, shorter_, count_);
+    return FoundWords::stored(text_, count_);
+}
+
+std::string FoundList::text() const
+{
+    return FoundTextReader::wholeText(snapshot());
 }
 
 std::vector<std::string> FoundList::words() const
@@ -14,14 +51,15 @@ std::vector<std::string> FoundList::words() const
     if (count_ == 0)
         return out;
     out.reserve(static_cast<std::size_t>(count_));
+    const std::string all = text();
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text_.find("\r\n", start);
+        const std::size_t end = all.find("\r\n", start);
         if (end == std::string::npos) {
-            out.emplace_back(text_.substr(start));
+            out.emplace_back(all.substr(start));
             break;
         }
-        out.emplace_back(text_.substr(start, end - start));
+        out.emplace_back(all.substr(start, end - start));
         start = end + 2;
     }
     return out;

@@ -26,58 +26,65 @@ void Engine::Shuffle(std::string& Word, std::string& Build)
         chars_.push_back(piece);
     }
     used_ = 0;
-    // The word is built right after a CR LF, so recording it is a single copy.
-    build_.assign("\r\n");
-    build_ += Build;
-    build_.resize(2 + Build.size() + 4 * chars_.size());
+    // The words are not stored: the found list makes them again from what the search starts from.
+    strFound.beginArrangements(Build, Word, blnShort);
+    build_ = Build;
+    build_.resize(Build.size() + 4 * chars_.size());
     buildLength_ = Build.size();
     shuffleFrom(0);
 }
 
-inline void Engine::recordBuild()
+// A call of the search with one character left: the last character is placed, the word
+// recorded, and the window gets its turn.
+inline void Engine::shuffleLast()
 {
-    if (runDiscarded_ || closed_)
+    if (!blnRunning)
         return;
-    const char* word = build_.data() + 2;
-    ++lngFound;
-    strFound.addAfterLineBreak(word, buildLength_);
-    if (blnTextOutput && !txtOutput.Text.isFull()) {
-        txtOutput.Text.append(std::string_view(word, buildLength_));
-        txtOutput.Text.append("\r\n");
+    if (buildLength_ != 0 && blnShort) {
+        ++lngCounter;
+        FoundWord(std::string_view(build_.data(), buildLength_));
     }
+    const std::size_t mark = buildLength_;
+    const int i = std::countr_one(used_);
+    std::memcpy(build_.data() + mark, chars_[i].bytes, 4);
+    buildLength_ = mark + chars_[i].length;
+    ++lngCounter;
+    FoundWord(std::string_view(build_.data(), buildLength_));
+    buildLength_ = mark;
+    host_.yield();
+    if (blnStats && lngCounter % 10 == 0 && blnRunning)
+        StatsUpdate();
 }
 
 void Engine::shuffleFrom(int placed)
 {
+    const int remaining = static_cast<int>(chars_.size()) - placed;
+    if (remaining == 1) {
+        shuffleLast();
+        return;
+    }
     if (!blnRunning)
         return;
-    const int remaining = static_cast<int>(chars_.size()) - placed;
     if (buildLength_ != 0 && blnShort) {
         ++lngCounter;
-        recordBuild();
+        FoundWord(std::string_view(build_.data(), buildLength_));
     }
-    char* const end = build_.data() + 2 + buildLength_;
+    char* const end = build_.data() + buildLength_;
     const std::size_t mark = buildLength_;
-    if (remaining == 1) {
-        const int i = std::countr_one(used_);
+    const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
+    for (std::uint64_t free = all & ~used_; free != 0; free &= free - 1) {
+        const int i = std::countr_zero(free);
         std::memcpy(end, chars_[i].bytes, 4);
-        buildLength_ += chars_[i].length;
-        ++lngCounter;
-        recordBuild();
-        buildLength_ = mark;
-        host_.yield();
-    } else {
-        const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
-        for (std::uint64_t free = all & ~used_; free != 0; free &= free - 1) {
-            const int i = std::countr_zero(free);
-            std::memcpy(end, chars_[i].bytes, 4);
-            buildLength_ = mark + chars_[i].length;
-            used_ |= std::uint64_t{1} << i;
+        buildLength_ = mark + chars_[i].length;
+        used_ |= std::uint64_t{1} << i;
+        // The last level is made here rather than by a call of its own: most calls are of that level.
+        if (remaining == 2)
+            shuffleLast();
+        else
             shuffleFrom(placed + 1);
-            used_ &= ~(std::uint64_t{1} << i);
-        }
-        buildLength_ = mark;
+        used_ &= ~(std::uint64_t{1} << i);
     }
+    buildLength_ = mark;
     if (blnStats && lngCounter % 10 == 0 && blnRunning)
         StatsUpdate();
 }

@@ -1,31 +1,8 @@
 #include "engine/Engine.h"
 
-#include "engine/Utf8.h"
-
 #include <cmath>
 
 namespace quilbex {
-
-namespace {
-
-// Bytes of the text that all arrangements of an n-character, b-byte input make when joined with
-// CR LF: over all k-arrangements each character stands P(n-1, k-1) times in each of k positions.
-std::size_t arrangementTextBytes(std::size_t n, std::size_t b, bool shorter)
-{
-    std::size_t total = 0;
-    std::size_t pn = 1;  // P(n, k)
-    std::size_t pn1 = 1; // P(n-1, k-1)
-    for (std::size_t k = 1; k <= n; ++k) {
-        pn *= n - k + 1;
-        if (k > 1)
-            pn1 *= n - k + 1;
-        if (shorter || k == n)
-            total += pn1 * k * b + 2 * pn;
-    }
-    return total >= 2 ? total - 2 : 0;
-}
-
-} // namespace
 
 Engine::Engine(Host& host)
     : host_(host)
@@ -101,10 +78,6 @@ void Engine::runOnce()
         return;
     }
     MousePointer = MousePointer::Hourglass;
-    // Room for every word up front when the count is known; a dictionary search grows as it goes.
-    if (!chkSpell.isTicked())
-        strFound.reserveBytes(arrangementTextBytes(txtInput.Text.length(), txtInput.Text.get().size(),
-                                                   chkShort.isTicked()));
     btnLoadDict.Enabled = false;
     btnSaveOutput.Enabled = false;
     chkSpell.Enabled = false;
@@ -142,18 +115,6 @@ void Engine::runOnce()
     chkSpell.Enabled = true;
     chkShort.Enabled = true;
     MousePointer = MousePointer::Default;
-}
-
-void Engine::FoundWord(std::string_view strAttempt)
-{
-    if (runDiscarded_ || closed_)
-        return;
-    ++lngFound;
-    strFound.add(strAttempt);
-    if (blnTextOutput && !txtOutput.Text.isFull()) {
-        txtOutput.Text.append(strAttempt);
-        txtOutput.Text.append("\r\n");
-    }
 }
 
 void Engine::btnResetClick()

@@ -1,14 +1,19 @@
 #include "SaveOutput.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -239,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"DiskFullFromTheStartOverAnOldFile", true, false, false, 0},
                       FailureCase{"DiskFillsPartWay", false, false, false, 64 * 1024},
                       FailureCase{"DiskFillsPartWayOverAnOldFile", true, false, false, 64 * 1024}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 // The limit really does stop a plain save, so the rows above fail for the reason they claim.
 TEST_F(SaveOutputFileTest, TheFileSizeLimitAllowsWhatFits)
@@ -248,6 +253,76 @@ TEST_F(SaveOutputFileTest, TheFileSizeLimitAllowsWhatFits)
     const SaveResult result = saveUnderFileSizeLimit(path("words.txt"), text, 64 * 1024);
     EXPECT_TRUE(result.ok) << result.errorString.toStdString();
     EXPECT_TRUE(sameBytes(readAll(path("words.txt")), text));
+}
+
+// The temporary file has a short name of its own, so even a name at the system's limit (255
+// bytes here) is replaced whole; beyond the limit the user learns the real reason.
+TEST_F(SaveOutputFileTest, NamesNearTheSystemsLimit)
+{
+    const std::string text = joinedWords(1000);
+    for (int length : {250, 255}) {
+        SCOPED_TRACE(length);
+        const QString name = QString(length - 4, u'w') + ".txt";
+        writeFile(path(name), "an older save");
+        const SaveResult result = saveFoundWords(path(name), text);
+        EXPECT_TRUE(result.ok) << result.errorString.toStdString();
+        EXPECT_TRUE(sameBytes(readAll(path(name)), text));
+        EXPECT_EQ(entries(dir.path()), QStringList{name});
+        ASSERT_TRUE(QFile::remove(path(name)));
+    }
+    const SaveResult tooLong = saveFoundWords(path(QString(256, u'w')), text);
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_EQ(tooLong.errorString, qt_error_string(ENAMETOOLONG));
+    EXPECT_TRUE(entries(dir.path()).isEmpty());
+}
+
+// The largest run there is: ten letters with shorter words, made again as it is written.
+const quilbex::FoundWords kLargest = quilbex::FoundWords::arrangements("", "abcdefghij", true, 9864100);
+
+// While the words are written the caller's event loop runs, and Cancel in the progress window
+// stops the save and leaves the old file as it was.
+TEST_F(SaveOutputFileTest, ASaveInProgressLetsEventsThroughAndCanBeCancelled)
+{
+    const QString file = path("words.txt");
+    writeFile(file, "an older save");
+    setSaveProgressDelay(std::chrono::milliseconds(0));
+    int passes = 0;
+    bool sawTemporary = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        ++passes;
+        sawTemporary = sawTemporary || entries(dir.path()).size() == 2;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (progress && progress->isVisible() && progress->findChild<QPushButton*>())
+                progress->findChild<QPushButton*>()->click();
+        }
+    });
+    user.start();
+    const SaveResult result = saveWhileResponsive(nullptr, file, kLargest);
+    user.stop();
+    setSaveProgressDelay(std::chrono::milliseconds(500));
+
+    EXPECT_GT(passes, 0) << "no event was handled during the save";
+    EXPECT_TRUE(sawTemporary) << "the events came while the words were being written";
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(readAll(file), "an older save");
+    EXPECT_EQ(entries(dir.path()), QStringList{"words.txt"});
+}
+
+// Uncancelled, the same save writes every word: the first and last lines and the size tell.
+TEST_F(SaveOutputFileTest, TheLargestRunIsWrittenWhole)
+{
+    const QString file = path("words.txt");
+    const SaveResult result = saveWhileResponsive(nullptr, file, kLargest);
+    ASSERT_TRUE(result.ok) << result.errorString.toStdString();
+    const QByteArray bytes = readAll(file);
+    EXPECT_EQ(bytes.size(), 108505108);
+    EXPECT_TRUE(bytes.startsWith("a\r\nab\r\nabc\r\nabcd\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\r\njihgfedcb\r\njihgfedcba"));
+    EXPECT_EQ(entries(dir.path()), QStringList{"words.txt"});
 }
 
 class DefaultSaveFolderTest : public ::testing::Test

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,5 +198,85 @@ TEST_F(SaveOutputWindowTest, ASpellCheckRunSavesTheDictionaryWordsItFound)
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(save(), joined(expected));
 }
+
+class SaveWhileBusyTest;
+
+// Something the user does while a save is being written.
+struct BusyCase
+{
+    const char* name;
+    std::function<void(SaveWhileBusyTest&)> act;
+};
+
+void PrintTo(const BusyCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class SaveWhileBusyTest : public SaveOutputWindowTest, public ::testing::WithParamInterface<BusyCase>
+{
+public:
+    using SaveOutputWindowTest::click;
+    using SaveOutputWindowTest::type;
+    std::unique_ptr<frmMain>& theWindow() { return window; }
+};
+
+// The window goes on answering while the file is written, and whatever the user does meanwhile,
+// the file holds the words of the run as they stood when Save Output was chosen; closing the
+// window waits for the file.
+TEST_P(SaveWhileBusyTest, TheFileHoldsTheWordsOfTheMomentSaveWasChosen)
+{
+    const std::string letters = "abcdefghij";
+    type(QString::fromStdString(letters));
+    click("btnFind");
+    ASSERT_EQ(engine().lngFound, 3628800);
+    QByteArray expected;
+    expected.reserve(43545598);
+    std::string word = letters;
+    do {
+        if (!expected.isEmpty())
+            expected += "\r\n";
+        expected += QByteArray::fromStdString(word);
+    } while (std::next_permutation(word.begin(), word.end()));
+
+    QSignalSpy finished(window.get(), &frmMain::finished);
+    bool duringSave = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // The save's temporary file is there: the words are being written right now.
+        if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".quilbex-").size() != 1)
+            return;
+        user.stop();
+        duringSave = true;
+        GetParam().act(*this);
+    });
+    user.start();
+    const std::size_t before = dialogs.saveRequests.size();
+    click("btnSaveOutput");
+    ASSERT_EQ(dialogs.saveRequests.size(), before + 1);
+    user.stop();
+    EXPECT_TRUE(duringSave) << "nothing happened during the save";
+
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == expected) << "the file holds other words";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.txt"});
+    if (std::string(GetParam().name) == "close") {
+        EXPECT_EQ(finished.count(), 1) << "the program may end once the file is written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveOutput, SaveWhileBusyTest,
+    ::testing::Values(BusyCase{"reset", [](SaveWhileBusyTest& test) { test.click("btnReset"); }},
+                      BusyCase{"findWithNewLetters",
+                               [](SaveWhileBusyTest& test) {
+                                   test.type("xyz");
+                                   test.click("btnFind");
+                                   EXPECT_EQ(test.theWindow()->engine().lngFound, 6);
+                               }},
+                      BusyCase{"close", [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
+    [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -95,7 +95,7 @@ public:
 private:
     void runOnce();
     void shuffleFrom(int placed);
-    void recordBuild(); // FoundWord for the word being built
+    void shuffleLast();
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
 
@@ -114,8 +114,23 @@ private:
     };
     std::vector<Piece> chars_;
     std::uint64_t used_ = 0; // positions of chars_ already placed
-    std::string build_; // CR LF, then the word
+    std::string build_; // the word being built, with room for every character at 4 bytes
     std::size_t buildLength_ = 0;
 };
+
+// Every word of every search is recorded here; inline, as the arrangement search calls it
+// millions of times a second.
+inline void Engine::FoundWord(std::string_view strAttempt)
+{
+    // Reset threw this run away, or the window closed: the word belongs to no run.
+    if (runDiscarded_ || closed_)
+        return;
+    ++lngFound;
+    strFound.add(strAttempt);
+    if (blnTextOutput && !txtOutput.Text.isFull()) {
+        txtOutput.Text.append(strAttempt);
+        txtOutput.Text.append("\r\n");
+    }
+}
 
 } // namespace quilbex

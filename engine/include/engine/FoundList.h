@@ -1,50 +1,54 @@
 #pragma once
 
+#include "engine/FoundText.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quilbex {
 
-// The words recorded in a run, kept as the very text Save Output writes: the words in order,
-// CR LF between them, none after the last. Millions of words cost their bytes and nothing more.
+// The words recorded in a run. An arrangement run stores none: its words follow from its
+// characters, Allow Shorter Words and how many were recorded, and are made again when read. A
+// dictionary run stores its words as the very text Save Output writes, CR LF between them.
 class FoundList
 {
 public:
-    void reserveBytes(std::size_t bytes) { text_.reserve(bytes); }
-    // Drops every word and gives the memory back.
+    // From here on the words are the arrangements of characters after prefix, in the search's
+    // order, and are counted, not stored.
+    void beginArrangements(std::string_view prefix, std::string_view characters, bool shorter);
+    // Drops every word and gives the memory back; words added next are stored.
     void discard();
 
     void add(std::string_view word)
     {
-        if (count_ > 0)
-            text_.append("\r\n", 2);
-        text_.append(word.data(), word.size());
-        ++count_;
-    }
-
-    // The same, for a word whose two preceding bytes are CR LF: one copy instead of two.
-    void addAfterLineBreak(const char* word, std::size_t length)
-    {
-        if (count_ > 0)
-            text_.append(word - 2, length + 2);
-        else
-            text_.append(word, length);
+        if (!generated_)
+            store(word);
         ++count_;
     }
 
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    const std::string& text() const { return text_; }
-    std::size_t allocatedBytes() const { return text_.capacity(); }
+    // Memory the list holds for its words.
+    std::size_t allocatedBytes() const { return text_ ? text_->capacity() : 0; }
 
-    // The words one by one; for checks, not for the hot path.
+    // The words as they stand now, frozen; later changes to the list do not reach it.
+    FoundWords snapshot() const;
+    // The words joined by CR LF, and one by one; for checks and small lists.
+    std::string text() const;
     std::vector<std::string> words() const;
 
 private:
-    std::string text_;
+    void store(std::string_view word);
+
+    bool generated_ = false;
+    std::string prefix_;
+    std::string characters_;
+    bool shorter_ = false;
     std::int64_t count_ = 0;
+    std::shared_ptr<std::string> text_;
 };
 
 } // namespace quilbex

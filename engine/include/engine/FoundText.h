@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilbex {
+
+// The words of a finished run, frozen: either the arrangements to make again (the run's
+// characters after a fixed start, with or without shorter words, and how many were recorded) or
+// the stored text of words found in the dictionary. Copies are cheap and share the stored text,
+// so a copy can be handed to another thread while the run's own list goes on changing.
+class FoundWords
+{
+public:
+    FoundWords() = default; // no words
+
+    // The first count words of the arrangement search over characters with prefix already
+    // placed, in the search's depth-first order.
+    static FoundWords arrangements(std::string_view prefix, std::string_view characters, bool shorter,
+                                   std::int64_t count);
+    // text: the words joined by CR LF.
+    static FoundWords stored(std::shared_ptr<const std::string> text, std::int64_t count);
+
+    std::int64_t count() const { return count_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    friend class FoundTextReader;
+
+    bool generated_ = false;
+    std::string prefix_;
+    std::vector<std::string> characters_; // one Unicode code point each
+    bool shorter_ = false;
+    std::int64_t count_ = 0;
+    std::shared_ptr<const std::string> text_;
+};
+
+// The text Save Output writes for a FoundWords, made piece by piece into the caller's buffer: the
+// words in order, CR LF between them and none after the last. Arrangements are generated as they
+// are read, so a list of millions of words costs no memory of its own.
+class FoundTextReader
+{
+public:
+    // Every read gets at least this much room: the longest word with its line break fits.
+    static constexpr std::size_t kMinimumRoom = 1024;
+
+    explicit FoundTextReader(FoundWords words);
+
+    // Writes the next bytes into buffer (capacity at least kMinimumRoom) and returns how many;
+    // 0 once everything has been read.
+    std::size_t read(char* buffer, std::size_t capacity);
+
+    bool atEnd() const;
+    // How far the reading has come, from 0 to 1.
+    double progress() const;
+
+    // The whole text at once; for small lists and checks.
+    static std::string wholeText(const FoundWords& words);
+
+private:
+public:
+    struct Piece
+    {
+        char bytes[4];
+        std::uint8_t length;
+    };
+
+private:
+    std::size_t readStored(char* buffer, std::size_t capacity);
+    std::size_t readGenerated(char* buffer, std::size_t capacity);
+    bool nextNode();
+    void place(int i);
+
+    // The lowest levels of the search are written a whole subtree at a time.
+    static constexpr int kBulkLevels = 5;
+
+    FoundWords words_;
+    std::int64_t left_ = 0; // arrangements still to come
+    std::size_t storedAt_ = 0;
+    bool first_ = true;
+
+    // The arrangement walk: which character stands at each depth, which are placed, and the word
+    // built after a CR LF, with where each depth's word ends.
+    std::vector<Piece> pieces_;
+    std::size_t longest_ = 0; // the longest word with its line break
+    std::uint64_t all_ = 0;
+    std::uint64_t used_ = 0;
+    int depth_ = 0;
+    int n_ = 0;
+    bool started_ = false;
+    bool haveNode_ = false;
+    bool skipSubtree_ = false;
+    std::int64_t subtreeWords_[kBulkLevels + 1] = {};
+    std::vector<std::uint8_t> chosen_;
+    std::vector<std::size_t> end_; // end_[d]: bytes of the word at depth d, CR LF included
+    std::vector<char> build_;
+};
+
+} // namespace quilbex
