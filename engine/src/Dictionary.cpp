@@ -18,8 +18,11 @@ namespace {
 // The most bytes read or committed in one step: a file that reports no size, or grows while it
 // is read, takes memory in steps of this size, and no step takes long.
 constexpr std::size_t kStepBytes = std::size_t{1} << 20;
-// Lines moved between two calls of groupByFirstLetter's goOn: a few milliseconds of work.
-constexpr std::size_t kGroupStepLines = std::size_t{1} << 20;
+// Lines moved between two calls of groupByFirstLetter's goOn, and memory given back between two:
+// about as much work as a load does between its yields, so that a window that paces its event
+// passes by counting yields keeps its pace.
+constexpr std::size_t kGroupStepLines = 256;
+constexpr std::size_t kReleaseStepBytes = std::size_t{256} << 10;
 
 std::size_t pageSize()
 {
@@ -37,6 +40,16 @@ std::size_t roundUpToPage(std::size_t bytes)
 std::size_t maxLinesIn(std::size_t textBytes)
 {
     return textBytes / 2 + 1;
+}
+
+// Gives memory back a step at a time, calling between() after each step.
+void releaseInSteps(ReservedMemory& memory, const std::function<bool()>& between)
+{
+    while (between && memory.committed() > kReleaseStepBytes) {
+        memory.trim(memory.committed() - kReleaseStepBytes);
+        between();
+    }
+    memory.release();
 }
 
 LoadResult refuse(const struct stat& st)
@@ -125,7 +138,7 @@ bool ReservedMemory::reserve(std::size_t bytes)
     return true;
 }
 
-bool ReservedMemory::commit(std::size_t bytes, bool populate)
+bool ReservedMemory::commit(std::size_t bytes)
 {
     if (bytes <= committed_)
         return true;
@@ -134,12 +147,6 @@ bool ReservedMemory::commit(std::size_t bytes, bool populate)
     const std::size_t size = roundUpToPage(bytes);
     if (::mprotect(data_ + committed_, size - committed_, PROT_READ | PROT_WRITE) != 0)
         return false;
-#ifdef MADV_POPULATE_WRITE
-    // Memory about to be filled is faster made present in one go than a page fault at a time;
-    // a kernel without this leaves it to the faults.
-    if (populate)
-        ::madvise(data_ + committed_, size - committed_, MADV_POPULATE_WRITE);
-#endif
     committed_ = size;
     return true;
 }
@@ -197,6 +204,26 @@ Dictionary& Dictionary::operator=(Dictionary&& other) noexcept
 void Dictionary::clear()
 {
     *this = Dictionary();
+}
+
+bool Dictionary::releaseSome(std::size_t bytes)
+{
+    // The list is empty from the first call on; its pages go back from the end, lines first.
+    lineCount_ = 0;
+    textUsed_ = 0;
+    bucketCounts_ = {};
+    for (ReservedMemory* memory : {&lines_, &text_}) {
+        // Address space never committed costs nothing to give back.
+        if (memory->committed() <= bytes) {
+            bytes -= memory->committed();
+            memory->release();
+        } else {
+            memory->trim(memory->committed() - bytes);
+            return false;
+        }
+    }
+    clear();
+    return true;
 }
 
 bool Dictionary::reserveFor(std::size_t textBytes)
@@ -274,7 +301,7 @@ void Dictionary::keepFirst(std::size_t lines, std::uint32_t textEnd)
 bool Dictionary::sortLines(std::array<std::size_t, 27>& start, const std::function<bool()>& goOn)
 {
     ReservedMemory sorted;
-    if (!sorted.reserve(lineCount_ * sizeof(Line)) || !sorted.commit(lineCount_ * sizeof(Line), true))
+    if (!sorted.reserve(lineCount_ * sizeof(Line)) || !sorted.commit(lineCount_ * sizeof(Line)))
         return false;
     Line* out = reinterpret_cast<Line*>(sorted.data());
     const Line* in = lines();
@@ -292,6 +319,7 @@ bool Dictionary::sortLines(std::array<std::size_t, 27>& start, const std::functi
             break;
     }
     const std::uint32_t cutAt = placed < lineCount_ ? in[placed].begin : 0;
+    releaseInSteps(lines_, goOn);
     lines_ = std::move(sorted);
     if (placed < lineCount_) {
         // Each letter's part moves down to close the gaps left by the lines not placed.
@@ -314,7 +342,7 @@ bool Dictionary::moveOthersLast(std::array<std::size_t, 27>& start, const std::f
 {
     ReservedMemory aside;
     const std::size_t others = bucketCounts_[26];
-    if (!aside.reserve(others * sizeof(Line)) || !aside.commit(others * sizeof(Line), true))
+    if (!aside.reserve(others * sizeof(Line)) || !aside.commit(others * sizeof(Line)))
         return false;
     Line* held = reinterpret_cast<Line*>(aside.data());
     Line* all = lines();
@@ -355,7 +383,12 @@ bool Dictionary::moveOthersLast(std::array<std::size_t, 27>& start, const std::f
         keepFirst(kept + heldCount, cutAt);
         return true;
     }
-    std::memcpy(all + kept, held, heldCount * sizeof(Line));
+    for (std::size_t copied = 0; copied < heldCount; copied += kGroupStepLines) {
+        std::memcpy(all + kept + copied, held + copied, std::min(kGroupStepLines, heldCount - copied) * sizeof(Line));
+        if (goOn)
+            goOn(); // everything is placed: nothing left to cut
+    }
+    releaseInSteps(aside, goOn);
     return true;
 }
 
@@ -448,7 +481,7 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
             return done;
         }
         // Memory for the text as large as the file says it is, plus the byte that finds its end.
-        if (!dict.text_.commit(sizeAtOpen_ + 1, true)) {
+        if (!dict.text_.commit(sizeAtOpen_ + 1)) {
             fail(LoadResult::Status::CannotRead, ENOMEM);
             return done;
         }

@@ -10,7 +10,11 @@ namespace {
 
 // Besides every 100th line, a load yields once this many bytes have been read and split since
 // its last yield, so a file of few but enormous lines cannot hold the window still.
-constexpr std::size_t kYieldBytes = std::size_t{1} << 20;
+// The bytes are few, about as many as a hundred short lines: the window paces its event passes
+// by counting yields, and so sees the same pace in every part of a load.
+constexpr std::size_t kYieldBytes = 4096;
+// Memory given back between two yields when a list is dropped.
+constexpr std::size_t kReleaseBytes = std::size_t{256} << 10;
 
 } // namespace
 
@@ -81,10 +85,23 @@ LoadResult Engine::LoadDictionary()
             result = {LoadResult::Status::CannotRead, ENOMEM};
         count = static_cast<std::int32_t>(fresh.size());
     }
-    loading_ = false;
-    if (closed_)
+    if (closed_) {
+        loading_ = false;
         return result;
+    }
 
+    // Giving back the pages of a list of gigabytes takes a while too: a piece at a time. The
+    // list dropped is the old one once the new one is in, or else the one that was refused.
+    // Nothing searches the old list meanwhile, for Find Anagrams is still disabled.
+    Dictionary& dropped = result.ok() ? strDictionary : fresh;
+    while (!dropped.releaseSome(kReleaseBytes)) {
+        host_.yield();
+        if (closed_) {
+            loading_ = false;
+            return result;
+        }
+    }
+    loading_ = false;
     if (result.ok()) {
         strDictionary = std::move(fresh);
         lngDictWords = count;

@@ -447,22 +447,21 @@ std::string joinLines(const std::vector<std::string>& lines, std::string_view eo
 
 } // namespace
 
-// Few lines but many bytes: the load yields for every megabyte read since its last yield, so no
-// shape of file holds the window still, and the count shown moves only with the lines.
-TEST(LoadDictionary, YieldsForEveryMegabyteAsWellAsEveryHundredLines)
+// Few lines but many bytes: the load also yields as it reads, so no shape of file holds the
+// window still, and the count shown moves only with the hundreds of lines.
+TEST(LoadDictionary, YieldsAsItReadsAsWellAsEveryHundredLines)
 {
     struct Row
     {
         const char* name;
         std::string bytes;
-        std::vector<std::string> shown; // the count at each yield
+        std::vector<std::string> shown; // the count at each yield that shows a new one
     };
-    const std::string longWord(5 * kMiB, 'q');
     const Row rows[] = {
-        {"one line of 5 MiB", "ant\n" + longWord + "\nzoo\n", {"0", "0", "0", "0", "0", "3"}},
-        {"3 MiB of blank lines, then a word", std::string(3 * kMiB, '\n') + "ant", {"0", "0", "0", "1"}},
-        // Lines shorter than a megabyte per hundred yield by lines only.
-        {"short lines", joinLines(groupedWords(300)), {"100", "200", "300", "300"}},
+        {"one line of 5 MiB", "ant\n" + std::string(5 * kMiB, 'q') + "\nzoo\n", {"0", "3"}},
+        {"3 MiB of blank lines, then a word", std::string(3 * kMiB, '\n') + "ant", {"0", "1"}},
+        {"a thousand lines of 2 KiB", joinLines(std::vector<std::string>(1000, std::string(2048, 'w'))),
+         {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}},
     };
     ScratchDir dir;
     for (const Row& row : rows) {
@@ -473,11 +472,14 @@ TEST(LoadDictionary, YieldsForEveryMegabyteAsWellAsEveryHundredLines)
         host.onYield = [&](int) {
             EXPECT_TRUE(engine.isLoading());
             EXPECT_FALSE(engine.btnFind.Enabled);
-            shown.push_back(engine.lblNumDictWords.Caption.get());
+            const std::string now = engine.lblNumDictWords.Caption.get();
+            if (shown.empty() || shown.back() != now)
+                shown.push_back(now);
         };
         ASSERT_TRUE(loadFile(engine, dir.write("list.txt", row.bytes)).ok());
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(engine.lblNumDictWords.Caption.get(), row.shown.back());
+        // At least one yield for every 64 KiB read.
+        EXPECT_GE(host.yields, static_cast<int>(row.bytes.size() / (64 << 10)));
     }
 }
 

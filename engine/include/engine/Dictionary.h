@@ -23,9 +23,9 @@ public:
     // Gives back what was held, then reserves room for bytes. False when there is no address
     // space for it.
     bool reserve(std::size_t bytes);
-    // Makes the first bytes usable (rounded up to whole pages), made present at once when
-    // populate is set. False when memory runs out or bytes is more than was reserved.
-    bool commit(std::size_t bytes, bool populate = false);
+    // Makes the first bytes usable (rounded up to whole pages). False when memory runs out or
+    // bytes is more than was reserved.
+    bool commit(std::size_t bytes);
     // Gives back every page past the first bytes; nothing can be committed past them any more.
     void trim(std::size_t bytes);
     void release();
@@ -67,6 +67,9 @@ public:
     }
     // Drops every line and gives the memory back.
     void clear();
+    // Drops every line and gives back at most about that much memory, so that freeing a list of
+    // gigabytes can be spread out; true once all of it is back.
+    bool releaseSome(std::size_t bytes);
 
     // The memory the list holds for its text and its line records.
     std::size_t bytesHeld() const { return text_.committed() + lines_.committed(); }
