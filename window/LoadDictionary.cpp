@@ -1,5 +1,7 @@
 #include "LoadDictionary.h"
 
+#include "Dialogs.h"
+
 #include "engine/Engine.h"
 
 #include <QDir>
@@ -10,17 +12,46 @@
 
 QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
 {
-    // The loader refuses devices, pipes and sockets with ENODEV, whose own text would puzzle.
-    const QString reason = result.systemError == ENODEV ? QObject::tr("It is not a regular file")
-                                                        : qt_error_string(result.systemError);
+    using Status = quilbex::LoadResult::Status;
     const QString file = QDir::toNativeSeparators(path);
-    return result.status == quilbex::LoadResult::Status::CannotOpen
-               ? QObject::tr("Cannot open the word list %1:\n%2.").arg(file, reason)
-               : QObject::tr("Cannot read the word list %1:\n%2.").arg(file, reason);
+    switch (result.status) {
+    case Status::Loaded:
+        break;
+    case Status::TooLarge:
+        return QObject::tr("Cannot load the word list %1:\nIt is larger than 4 GiB, more than a word list can hold.")
+            .arg(file);
+    case Status::NotText:
+        return QObject::tr("Cannot load the word list %1:\nIt is not a text file: it holds NUL bytes.").arg(file);
+    case Status::NoWords:
+        return QObject::tr("Cannot load the word list %1:\nIt holds no words: it is empty or has only blank lines.")
+            .arg(file);
+    case Status::CannotOpen:
+    case Status::CannotRead: {
+        // The loader refuses devices, pipes and sockets with ENODEV, whose own text would puzzle.
+        const QString reason = result.systemError == ENODEV ? QObject::tr("It is not a regular file")
+                                                            : qt_error_string(result.systemError);
+        return result.status == Status::CannotOpen
+                   ? QObject::tr("Cannot open the word list %1:\n%2.").arg(file, reason)
+                   : QObject::tr("Cannot read the word list %1:\n%2.").arg(file, reason);
+    }
+    }
+    return {};
 }
 
 quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path)
 {
     engine.cdLoadDict.FileName = QFile::encodeName(path).toStdString();
     return engine.btnLoadDictClick();
+}
+
+quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::Engine& engine, const QString& path,
+                                  const std::function<void()>& beforeWarning)
+{
+    const quilbex::LoadResult result = loadDictionaryFile(engine, path);
+    if (result.ok() || engine.isClosed())
+        return result;
+    if (beforeWarning)
+        beforeWarning();
+    dialogs.warning(parent, QObject::tr("Load Dictionary"), loadFailureText(path, result));
+    return result;
 }

@@ -4,6 +4,11 @@
 
 #include <QString>
 
+#include <functional>
+
+class Dialogs;
+class QWidget;
+
 namespace quilbex {
 class Engine;
 }
@@ -14,3 +19,9 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result);
 // Loads path as the dictionary, as Load Dictionary does once its dialog has a name. The caller
 // words a failure with loadFailureText unless the window closed during the load.
 quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path);
+
+// The Load Dictionary command once its dialog has a name: loads path and, when that fails and
+// the window is still open, shows one warning naming the file and the reason. beforeWarning
+// runs just before the warning shows (the window brings its widgets up to date).
+quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::Engine& engine, const QString& path,
+                                  const std::function<void()>& beforeWarning = {});

@@ -334,11 +334,7 @@ void frmMain::loadDictionaryFile(const QString& path)
 
 void frmMain::loadFile(const QString& path)
 {
-    const quilbex::LoadResult result = ::loadDictionaryFile(engine_, path);
-    if (result.ok() || closed_)
-        return;
-    pushHolders();
-    dialogs_.warning(this, QStringLiteral("Load Dictionary"), loadFailureText(path, result));
+    loadAndReport(this, dialogs_, engine_, path, [this] { pushHolders(); });
 }
 
 void frmMain::btnSaveOutputClicked()

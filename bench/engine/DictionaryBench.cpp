@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +96,38 @@ private:
     }
 };
 
+const std::string kHugeList = "/usr/share/dict/american-english-huge";
+
+// The lists the load benchmarks read, by argument: the generated list in letter order, the same
+// words shuffled (the load then also regroups them), and the system's largest English list
+// (Debian package wamerican-huge), whose capitals and accents also need regrouping.
+const std::string& listFile(int which)
+{
+    switch (which) {
+    case 0:
+        return WordLists::get().sorted;
+    case 1:
+        return WordLists::get().shuffled;
+    default:
+        return kHugeList;
+    }
+}
+
+void nameList(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("list");
+    for (int which = 0; which < 3; ++which)
+        b->Arg(which);
+}
+
+bool listMissing(benchmark::State& state, const std::string& file)
+{
+    if (::access(file.c_str(), R_OK) == 0)
+        return false;
+    state.SkipWithError((file + " is missing (Debian package wamerican-huge)").c_str());
+    return true;
+}
+
 // The yardstick: the whole file read into one string, then cut into views at CR or LF,
 // skipping empty lines, with nothing else going on.
 std::vector<std::string_view> readAndSplit(const std::string& file, std::string& bytes)
@@ -125,39 +159,54 @@ std::vector<std::string_view> readAndSplit(const std::string& file, std::string&
     return lines;
 }
 
+std::size_t lineCount(const std::string& file)
+{
+    std::string bytes;
+    return readAndSplit(file, bytes).size();
+}
+
 void BM_ReadAndSplit(benchmark::State& state)
 {
-    const WordLists& lists = WordLists::get();
-    {
-        std::string bytes;
-        if (readAndSplit(lists.sorted, bytes).size() != kLines) {
-            state.SkipWithError("the yardstick read the wrong number of lines");
-            return;
-        }
-    }
+    const std::string& file = listFile(static_cast<int>(state.range(0)));
+    if (listMissing(state, file))
+        return;
+    const std::size_t lines = lineCount(file);
     for (auto _ : state) {
         std::string bytes;
-        auto lines = readAndSplit(lists.sorted, bytes);
-        benchmark::DoNotOptimize(lines.data());
+        auto split = readAndSplit(file, bytes);
+        benchmark::DoNotOptimize(split.data());
         benchmark::ClobberMemory();
     }
-    state.counters["lines"] = kLines;
+    state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_ReadAndSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplit)->Apply(nameList)->Unit(benchmark::kMillisecond);
 
-void loadBenchmark(benchmark::State& state, const std::string& file)
+// Loads the file once, checking the lines and the letter index against the yardstick's split.
+bool loadsRight(quilbex::Engine& engine, const std::string& file)
 {
-    const auto& words = WordLists::get().words;
+    std::string bytes;
+    const auto lines = readAndSplit(file, bytes);
     std::array<std::int32_t, 27> index{};
-    for (int k = 25; k >= 0; --k) {
-        const auto at = std::lower_bound(words.begin(), words.end(), std::string(1, static_cast<char>('a' + k)));
-        index[k] = static_cast<std::int32_t>(at - words.begin());
-    }
-    index[26] = kLines;
+    std::array<std::int32_t, 27> count{};
+    for (std::string_view line : lines)
+        ++count[quilbex::Dictionary::bucketOf(line)];
+    for (int k = 1; k < 27; ++k)
+        index[k] = index[k - 1] + count[k - 1];
+    engine.cdLoadDict.FileName = file;
+    if (!engine.btnLoadDictClick().ok() || engine.lngDictWords != static_cast<std::int32_t>(lines.size()))
+        return false;
+    // Lines that begin with no letter "a" to "z" come after the "z" lines: entry 26 ends those.
+    return engine.lngLetterIndex == index;
+}
+
+void BM_LoadDictionary(benchmark::State& state)
+{
+    const std::string& file = listFile(static_cast<int>(state.range(0)));
+    if (listMissing(state, file))
+        return;
     NullHost host;
     quilbex::Engine engine(host);
-    engine.cdLoadDict.FileName = file;
-    if (!engine.btnLoadDictClick().ok() || engine.lngDictWords != kLines || engine.lngLetterIndex != index) {
+    if (!loadsRight(engine, file)) {
         state.SkipWithError("the load went wrong");
         return;
     }
@@ -165,21 +214,133 @@ void loadBenchmark(benchmark::State& state, const std::string& file)
         benchmark::DoNotOptimize(engine.btnLoadDictClick());
         benchmark::ClobberMemory();
     }
-    state.counters["lines"] = kLines;
+    state.counters["lines"] = engine.lngDictWords;
+}
+BENCHMARK(BM_LoadDictionary)->Apply(nameList)->Unit(benchmark::kMillisecond);
+
+std::size_t residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-void BM_LoadDictionary(benchmark::State& state)
+// The process's peak resident memory (VmHWM); resetPeak() sets it back to the present.
+std::size_t peakResidentBytes()
 {
-    loadBenchmark(state, WordLists::get().sorted);
+    std::size_t kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmHWM: %zu kB", &kb) == 1)
+                break;
+        }
+        std::fclose(f);
+    }
+    return kb * 1024;
 }
-BENCHMARK(BM_LoadDictionary)->Unit(benchmark::kMillisecond);
 
-// The same words out of letter order: the load then also groups them.
-void BM_LoadDictionaryUnsorted(benchmark::State& state)
+void resetPeak()
 {
-    loadBenchmark(state, WordLists::get().shuffled);
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
 }
-BENCHMARK(BM_LoadDictionaryUnsorted)->Unit(benchmark::kMillisecond);
+
+struct Times
+{
+    double wallMs;
+    double cpuMs;
+};
+
+Times now()
+{
+    timespec wall{};
+    timespec cpu{};
+    ::clock_gettime(CLOCK_MONOTONIC, &wall);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {wall.tv_sec * 1e3 + wall.tv_nsec / 1e6, cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The load beside its yardstick, taken in turns (which goes first alternates) so that both see
+// the same machine; medians of kRounds each and their ratio. Then the memory a loaded list
+// holds, as the list counts it and as the system sees it, beside the budget of the file's bytes,
+// 8 bytes a line and 1 MiB.
+void BM_LoadAgainstReadAndSplit(benchmark::State& state)
+{
+    constexpr int kRounds = 15;
+    const std::string& file = listFile(static_cast<int>(state.range(0)));
+    if (listMissing(state, file))
+        return;
+    NullHost host;
+    quilbex::Engine engine(host);
+    if (!loadsRight(engine, file)) {
+        state.SkipWithError("the load went wrong");
+        return;
+    }
+    // Each call timed by the wall clock and by the thread's CPU time (its own and the kernel's
+    // work for it: reads and page faults), which other processes on a busy machine disturb less.
+    std::vector<double> loadWall, loadCpu, yardstickWall, yardstickCpu;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool loading = (turn + round) % 2 == 0;
+                const Times began = now();
+                if (loading) {
+                    benchmark::DoNotOptimize(engine.btnLoadDictClick());
+                } else {
+                    std::string bytes;
+                    auto split = readAndSplit(file, bytes);
+                    benchmark::DoNotOptimize(split.data());
+                    benchmark::ClobberMemory();
+                }
+                const Times ended = now();
+                (loading ? loadWall : yardstickWall).push_back(ended.wallMs - began.wallMs);
+                (loading ? loadCpu : yardstickCpu).push_back(ended.cpuMs - began.cpuMs);
+            }
+        }
+    }
+    struct stat st;
+    ::stat(file.c_str(), &st);
+    const auto fileBytes = static_cast<double>(st.st_size);
+    const double lines = engine.lngDictWords;
+
+    // Memory: a fresh engine, no list, then one load.
+    NullHost quiet;
+    auto fresh = std::make_unique<quilbex::Engine>(quiet);
+    const std::size_t before = residentBytes();
+    resetPeak();
+    fresh->cdLoadDict.FileName = file;
+    fresh->btnLoadDictClick();
+    const std::size_t after = residentBytes();
+    const std::size_t peak = peakResidentBytes();
+
+    state.counters["load_ms"] = median(loadWall);
+    state.counters["yardstick_ms"] = median(yardstickWall);
+    state.counters["ratio"] = median(loadWall) / median(yardstickWall);
+    state.counters["load_cpu_ms"] = median(loadCpu);
+    state.counters["yardstick_cpu_ms"] = median(yardstickCpu);
+    state.counters["cpu_ratio"] = median(loadCpu) / median(yardstickCpu);
+    state.counters["lines"] = lines;
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["held_MB"] = static_cast<double>(fresh->strDictionary.bytesHeld()) / 1e6;
+    state.counters["budget_MB"] = (fileBytes + 8 * lines + 1024 * 1024) / 1e6;
+    state.counters["rss_growth_MB"] = (static_cast<double>(after) - static_cast<double>(before)) / 1e6;
+    state.counters["peak_growth_MB"] = (static_cast<double>(peak) - static_cast<double>(before)) / 1e6;
+}
+BENCHMARK(BM_LoadAgainstReadAndSplit)->Apply(nameList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Stop pressed at the first yield of a load of the whole list: the load ends after 100 lines.
 quilbex::Engine* stoppingEngine = nullptr;

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -232,6 +233,84 @@ void BM_WindowLoad(benchmark::State& state)
     reportGap(state, worst);
 }
 BENCHMARK(BM_WindowLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// A word list of any shape named by QUILBEX_BENCH_LIST (skipped without it), for trying by hand
+// what no test writes: one line of gigabytes, tens of millions of short lines, a file another
+// program appends to. The longest gap between passes of event processing while it loads, and
+// how soon Stop, pressed by a posted click 200 ms in, ends the load.
+QString benchList()
+{
+    return qEnvironmentVariable("QUILBEX_BENCH_LIST");
+}
+
+void BM_WindowLoadNamedList(benchmark::State& state)
+{
+    if (benchList().isEmpty()) {
+        state.SkipWithError("QUILBEX_BENCH_LIST names no file");
+        return;
+    }
+    Window w;
+    w.dialogs.openAnswer = benchList();
+    double worst = 0;
+    for (auto _ : state) {
+        try {
+            worst = std::max(worst, w.clickAndMeasureGap("btnLoadDict"));
+        } catch (const std::runtime_error& refused) {
+            state.counters["refused"] = 1;
+            std::fprintf(stderr, "%s\n", refused.what());
+        }
+    }
+    state.counters["lines"] = w.window.engine().lngDictWords;
+    state.counters["held_MB"] = static_cast<double>(w.window.engine().strDictionary.bytesHeld()) / 1e6;
+    reportGap(state, worst);
+}
+BENCHMARK(BM_WindowLoadNamedList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+void BM_WindowLoadStopLatency(benchmark::State& state)
+{
+    if (benchList().isEmpty()) {
+        state.SkipWithError("QUILBEX_BENCH_LIST names no file");
+        return;
+    }
+    const QString list = benchList();
+    Window w;
+    w.dialogs.openAnswer = list;
+    auto* stop = w.find<QPushButton>("btnStop");
+    double worstLatency = 0;
+    double worstGap = 0;
+    for (auto _ : state) {
+        const QPointF at = stop->rect().center();
+        auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, stop->mapToGlobal(at), Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier);
+        auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, stop->mapToGlobal(at), Qt::LeftButton,
+                                        Qt::NoButton, Qt::NoModifier);
+        Clock::time_point pressed{};
+        std::thread user([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            pressed = Clock::now();
+            QCoreApplication::postEvent(stop, press);
+            QCoreApplication::postEvent(stop, release);
+        });
+        try {
+            worstGap = std::max(worstGap, w.clickAndMeasureGap("btnLoadDict"));
+        } catch (const std::runtime_error& refused) {
+            std::fprintf(stderr, "%s\n", refused.what());
+        }
+        const auto ended = Clock::now();
+        user.join();
+        if (ended < pressed) {
+            state.SkipWithError("the load ended before Stop was pressed");
+            QCoreApplication::processEvents();
+            break;
+        }
+        worstLatency = std::max(worstLatency, ms(ended - pressed));
+        QCoreApplication::processEvents();
+    }
+    state.counters["lines_kept"] = w.window.engine().lngDictWords;
+    state.counters["stop_latency_ms"] = worstLatency;
+    reportGap(state, worstGap);
+}
+BENCHMARK(BM_WindowLoadStopLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 void BM_EngineSpellCheck(benchmark::State& state)
 {

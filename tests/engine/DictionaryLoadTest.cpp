@@ -63,7 +63,6 @@ TEST(LoadDictionary, ShowsTheCountEveryHundredLinesAndAtTheEnd)
         {"200 lines", groupedWords(200), {"100", "200", "200"}},
         {"99 lines", groupedWords(99), {"99"}},
         {"250 words with empty lines around each", withBlankLines(groupedWords(250)), {"100", "200", "250"}},
-        {"empty file", {}, {"0"}},
     };
     ScratchDir dir;
     for (const Row& row : rows) {
@@ -244,13 +243,6 @@ TEST(LoadDictionary, SecondLoadReplacesTheFirst)
     EXPECT_EQ(engine.lngDictWords, 3);
     EXPECT_EQ(engine.lblNumDictWords.Caption.get(), "3");
     EXPECT_EQ(engine.lngLetterIndex, indexOfGroupedList(second));
-
-    // An empty file replaces it too.
-    ASSERT_TRUE(loadFile(engine, dir.write("empty.txt", "")).ok());
-    EXPECT_TRUE(engine.strDictionary.empty());
-    EXPECT_EQ(engine.lngDictWords, 0);
-    EXPECT_EQ(engine.lblNumDictWords.Caption.get(), "0");
-    EXPECT_EQ(engine.lngLetterIndex, (std::array<std::int32_t, 27>{}));
 }
 
 TEST(LoadDictionary, NoLineCap)
@@ -315,7 +307,8 @@ TEST(LoadDictionary, ClosingTheWindowEndsTheLoad)
     EXPECT_FALSE(engine.isLoading());
 }
 
-// A file that cannot be opened or read leaves the list loaded before as it was, searchable.
+// A file that cannot be opened or read, or is no word list, leaves the list loaded before as it
+// was, searchable.
 TEST(LoadDictionary, FailuresKeepTheOldList)
 {
     ScratchDir dir;
@@ -340,6 +333,35 @@ TEST(LoadDictionary, FailuresKeepTheOldList)
     struct stat st;
     if (::stat("/proc/self/mem", &st) == 0 && S_ISREG(st.st_mode))
         rows.push_back({"read error", "/proc/self/mem", LoadResult::Status::CannotRead, EIO});
+
+    // Files that open and read but are no word list.
+    std::string wordsThenNul;
+    for (const std::string& w : groupedWords(200'000))
+        wordsThenNul += w + "\r\n";
+    ASSERT_GT(wordsThenNul.size(), std::size_t{1} << 20);
+    wordsThenNul += std::string("zz\0z\r\n", 6);
+    rows.insert(rows.end(), {
+        {"empty file", dir.write("empty.txt", ""), LoadResult::Status::NoWords, 0},
+        {"blank lines only", dir.write("blank.txt", "\r\n\n\r\r\n\n\n"), LoadResult::Status::NoWords, 0},
+        {"a program", dir.write("program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0ant\n", 14)),
+         LoadResult::Status::NotText, 0},
+        {"a NUL a megabyte in", dir.write("late.txt", wordsThenNul), LoadResult::Status::NotText, 0},
+    });
+    // A file that says it is larger than a list may be: refused before a byte is read, so a
+    // sparse file does.
+    {
+        const std::string huge = dir.path("huge.txt");
+        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const bool sized = ::ftruncate(fd, static_cast<off_t>(quilbex::Dictionary::kMaxTextBytes) + 1) == 0;
+        ::close(fd);
+        if (sized)
+            rows.push_back({"more than 4 GiB", huge, LoadResult::Status::TooLarge, 0});
+    }
+    // A "regular" file that reports no size and goes on for far longer than any list: its first
+    // bytes are binary.
+    if (::stat("/proc/self/pagemap", &st) == 0 && S_ISREG(st.st_mode) && ::access("/proc/self/pagemap", R_OK) == 0)
+        rows.push_back({"a file of size 0 that never ends", "/proc/self/pagemap", LoadResult::Status::NotText, 0});
 
     const std::vector<std::string> old{"ate", "eat", "tea"};
     const std::string oldFile = dir.writeLines("old.txt", old);
@@ -398,4 +420,239 @@ TEST(Dictionary, GroupingByHandMatchesLoading)
         got.emplace_back(byHand[i]);
     EXPECT_EQ(got, dictionaryLines(engine));
     EXPECT_EQ(index, engine.lngLetterIndex);
+}
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+// Appends bytes to a file, as another program writing it would.
+void append(const std::string& file, std::string_view bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+std::string joinLines(const std::vector<std::string>& lines, std::string_view eol = "\n")
+{
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += eol;
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Few lines but many bytes: the load also yields as it reads, so no shape of file holds the
+// window still, and the count shown moves only with the hundreds of lines.
+TEST(LoadDictionary, YieldsAsItReadsAsWellAsEveryHundredLines)
+{
+    struct Row
+    {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> shown; // the count at each yield that shows a new one
+    };
+    const Row rows[] = {
+        {"one line of 5 MiB", "ant\n" + std::string(5 * kMiB, 'q') + "\nzoo\n", {"0", "3"}},
+        {"3 MiB of blank lines, then a word", std::string(3 * kMiB, '\n') + "ant", {"0", "1"}},
+        {"a thousand lines of 2 KiB", joinLines(std::vector<std::string>(1000, std::string(2048, 'w'))),
+         {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}},
+    };
+    ScratchDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestHost host;
+        Engine engine(host);
+        std::vector<std::string> shown;
+        host.onYield = [&](int) {
+            EXPECT_TRUE(engine.isLoading());
+            EXPECT_FALSE(engine.btnFind.Enabled);
+            const std::string now = engine.lblNumDictWords.Caption.get();
+            if (shown.empty() || shown.back() != now)
+                shown.push_back(now);
+        };
+        ASSERT_TRUE(loadFile(engine, dir.write("list.txt", row.bytes)).ok());
+        EXPECT_EQ(shown, row.shown);
+        // At least one yield for every 64 KiB read.
+        EXPECT_GE(host.yields, static_cast<int>(row.bytes.size() / (64 << 10)));
+    }
+}
+
+// Stop, Reset and closing act at the next yield, also inside one enormous line: the lines
+// before it are kept, the line being read is not.
+TEST(LoadDictionary, StopInsideALongLineKeepsTheLinesBeforeIt)
+{
+    const std::string bytes = "ant\nbat\n" + std::string(4 * kMiB, 'c') + "\ndog\n";
+    struct Row
+    {
+        const char* name;
+        void (Engine::*press)();
+        std::vector<std::string> kept;
+    };
+    const Row rows[] = {
+        {"Stop", &Engine::btnStopClick, {"ant", "bat"}},
+        {"Reset", &Engine::btnResetClick, {"ant", "bat"}},
+        {"closing", &Engine::Unload, {"eat"}}, // the list loaded before stays
+    };
+    ScratchDir dir;
+    const std::string file = dir.write("list.txt", bytes);
+    const std::string before = dir.writeLines("before.txt", {"eat"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestHost host;
+        Engine engine(host);
+        ASSERT_TRUE(loadFile(engine, before).ok());
+        host.yields = 0;
+        host.onYield = [&](int n) {
+            if (n == 2)
+                (engine.*row.press)();
+        };
+        loadFile(engine, file);
+        const bool closed = row.press == &Engine::Unload;
+        EXPECT_EQ(host.yields, closed ? 2 : 3); // the closing yield follows a Stop, not a close
+        EXPECT_EQ(dictionaryLines(engine), row.kept);
+        EXPECT_EQ(engine.lngDictWords, static_cast<std::int32_t>(row.kept.size()));
+        EXPECT_EQ(engine.lngLetterIndex, indexOfGroupedList(row.kept));
+        EXPECT_FALSE(engine.isLoading());
+        if (!closed) {
+            EXPECT_EQ(engine.lblNumDictWords.Caption.get(), "2");
+            EXPECT_TRUE(engine.btnFind.Enabled);
+            EXPECT_TRUE(engine.btnLoadDict.Enabled);
+        }
+    }
+}
+
+// A file that changes while it loads: what was appended is read, what was cut away is not, and
+// a file that reports no size at all (under /proc) is read to its end.
+TEST(LoadDictionary, FilesThatChangeOrReportNoSize)
+{
+    ScratchDir dir;
+    {
+        SCOPED_TRACE("grows");
+        const auto first = groupedWords(250);
+        const std::string file = dir.writeLines("grows.txt", first);
+        TestHost host;
+        Engine engine(host);
+        host.onYield = [&](int n) {
+            if (n == 1)
+                append(file, "zzz\nzzzz\n");
+        };
+        ASSERT_TRUE(loadFile(engine, file).ok());
+        auto expected = first;
+        expected.insert(expected.end(), {"zzz", "zzzz"});
+        EXPECT_EQ(dictionaryLines(engine), expected);
+        EXPECT_EQ(engine.lngDictWords, 252);
+    }
+    {
+        SCOPED_TRACE("shrinks");
+        // 4 MiB of 16-byte lines, cut to 2 MiB once the first lines are in: the reader holds
+        // less than that at the time, so the cut part is never read.
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < 4 * kMiB / 16; ++i) {
+            const std::string n = std::to_string(i);
+            std::string w(15 - n.size(), 'w');
+            w += n;
+            lines.push_back(w);
+        }
+        const std::string file = dir.writeLines("shrinks.txt", lines);
+        TestHost host;
+        Engine engine(host);
+        host.onYield = [&](int n) {
+            if (n == 1) {
+                ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(2 * kMiB)), 0);
+            }
+        };
+        ASSERT_TRUE(loadFile(engine, file).ok());
+        lines.resize(2 * kMiB / 16);
+        EXPECT_EQ(engine.lngDictWords, static_cast<std::int32_t>(lines.size()));
+        EXPECT_EQ(dictionaryLines(engine), lines);
+    }
+    struct stat st;
+    if (::stat("/proc/self/status", &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        SCOPED_TRACE("reports no size");
+        TestHost host;
+        Engine engine(host);
+        ASSERT_TRUE(loadFile(engine, "/proc/self/status").ok());
+        const auto lines = dictionaryLines(engine);
+        EXPECT_GT(lines.size(), 10u);
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Name:"); }),
+                  lines.end());
+    }
+}
+
+// Regrouping a long list out of letter order yields too. Stop or Reset there keeps the lines
+// already regrouped: a first part of the file, grouped and indexed as if it were all there was.
+// Closing keeps the list loaded before.
+TEST(LoadDictionary, StopWhileRegroupingKeepsAFirstPart)
+{
+    // Over a million lines each way: letters out of order, and letters in order with capitals
+    // among them.
+    constexpr int kLines = 1'300'000;
+    std::vector<std::string> mixed;
+    std::vector<std::string> capitals;
+    const auto word = [](std::string first, int i) {
+        first += std::to_string(i);
+        return first;
+    };
+    for (int i = 0; i < kLines; ++i) {
+        mixed.push_back(word(std::string(1, "bad"[i % 3]), i));
+        capitals.push_back(word(i % 2 ? "Cap" : std::string(1, static_cast<char>('a' + i / (kLines / 26 + 1))), i));
+    }
+    struct Row
+    {
+        const char* name;
+        const std::vector<std::string>* lines;
+        void (Engine::*press)();
+    };
+    const Row rows[] = {
+        {"Stop, letters out of order", &mixed, &Engine::btnStopClick},
+        {"Reset, capitals among the letters", &capitals, &Engine::btnResetClick},
+        {"closing", &mixed, &Engine::Unload},
+    };
+    ScratchDir dir;
+    const std::string mixedFile = dir.writeLines("mixed.txt", mixed);
+    const std::string capitalsFile = dir.writeLines("capitals.txt", capitals);
+    const std::vector<std::string> before{"eat"};
+    const std::string beforeFile = dir.writeLines("before.txt", before);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestHost host;
+        Engine engine(host);
+        ASSERT_TRUE(loadFile(engine, beforeFile).ok());
+        host.yields = 0;
+        // Past the hundreds and the closing yield of the reading: the regrouping's first.
+        const int regroupYield = kLines / 100 + 2;
+        host.onYield = [&](int n) {
+            if (n == regroupYield) {
+                EXPECT_TRUE(engine.isLoading());
+                (engine.*row.press)();
+            }
+        };
+        loadFile(engine, row.lines == &mixed ? mixedFile : capitalsFile);
+        ASSERT_GE(host.yields, regroupYield);
+        EXPECT_FALSE(engine.isLoading());
+        if (row.press == &Engine::Unload) {
+            EXPECT_EQ(dictionaryLines(engine), before);
+            continue;
+        }
+        const std::int32_t kept = engine.lngDictWords;
+        EXPECT_GT(kept, 0);
+        EXPECT_LT(kept, kLines);
+        EXPECT_EQ(engine.lblNumDictWords.Caption.get(), std::to_string(kept));
+        EXPECT_TRUE(engine.btnFind.Enabled);
+        // The same first part loaded on its own.
+        ScratchDir partDir;
+        TestHost partHost;
+        Engine part(partHost);
+        ASSERT_TRUE(loadFile(part, partDir.writeLines(
+                                       "part.txt", std::vector<std::string>(row.lines->begin(), row.lines->begin() + kept)))
+                        .ok());
+        EXPECT_TRUE(dictionaryLines(engine) == dictionaryLines(part));
+        EXPECT_EQ(engine.lngLetterIndex, part.lngLetterIndex);
+    }
 }

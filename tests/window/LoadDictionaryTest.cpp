@@ -87,6 +87,14 @@ TEST_F(LoadDictionaryTest, UnreadableFileWarnsAndKeepsTheOldList)
     const QString pipe = dir.filePath("pipe");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+
     struct Row
     {
         QString path;
@@ -95,6 +103,9 @@ TEST_F(LoadDictionaryTest, UnreadableFileWarnsAndKeepsTheOldList)
         {dir.filePath("no such folder/words.txt"), "No such file or directory"},
         {dir.filePath("folder"), "Is a directory"},
         {pipe, "It is not a regular file"}, // and opening it never waits for a writer
+        {write("empty.txt", ""), "It holds no words"},
+        {write("blank.txt", "\r\n\r\n\n"), "It holds no words"},
+        {write("binary.txt", QByteArray("ant\nbat\0\n", 9)), "It is not a text file"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
@@ -141,6 +152,36 @@ TEST_F(LoadDictionaryTest, StopDuringALoadKeepsWhatWasRead)
     EXPECT_GE(kept, shownMidLoad.toInt());
     EXPECT_LT(kept, 200031);
     EXPECT_EQ(engine().lngDictWords, kept);
+    EXPECT_TRUE(find("btnFind")->isEnabled());
+    EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+}
+
+// One line of many megabytes: the window still answers during it, and Stop ends the load there,
+// keeping the lines before.
+TEST_F(LoadDictionaryTest, StopInsideAVeryLongLine)
+{
+    const QString path = dir.filePath("long-line.txt");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ant\nbat\n");
+        file.write(QByteArray(64 << 20, 'q'));
+        file.write("\nzoo\n");
+    }
+    int passesInTheLine = 0;
+    atEachPass([&] {
+        if (!engine().isLoading())
+            return false;
+        if (++passesInTheLine < 3)
+            return false;
+        click("btnStop");
+        return true;
+    });
+    load(path);
+    EXPECT_EQ(passesInTheLine, 3);
+    EXPECT_TRUE(dialogs.warnings.empty());
+    EXPECT_EQ(caption("lblNumDictWords"), "2");
+    EXPECT_EQ(engine().lngDictWords, 2);
     EXPECT_TRUE(find("btnFind")->isEnabled());
     EXPECT_TRUE(find("btnLoadDict")->isEnabled());
 }
