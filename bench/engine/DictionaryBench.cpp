@@ -1,3 +1,4 @@
+#include "NullHost.h"
 #include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -21,18 +22,6 @@
 namespace {
 
 constexpr int kLines = 1'000'001;
-
-class NullHost : public quilbex::Host
-{
-public:
-    void yield() override
-    {
-        if (onYield)
-            onYield();
-    }
-    double secondsSinceMidnight() override { return 0; }
-    void (*onYield)() = nullptr;
-};
 
 // Two word lists of kLines random lowercase words of 3 to 12 letters, written once per run of
 // the benchmarks: one in alphabetical order (grouped by first letter, as shipped word lists

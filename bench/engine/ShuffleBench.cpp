@@ -1,3 +1,4 @@
+#include "NullHost.h"
 #include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -6,13 +7,6 @@
 #include <string>
 
 namespace {
-
-class NullHost : public quilbex::Host
-{
-public:
-    void yield() override {}
-    double secondsSinceMidnight() override { return 0; }
-};
 
 // The yardstick: the same words in the same order, each appended with CR LF to one buffer
 // sized up front, with nothing else going on.

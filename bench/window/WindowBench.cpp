@@ -1,9 +1,10 @@
 // The window's cost over the bare engine, and how long the window goes without processing
 // events while it works. Meant to run under Xvfb with QT_QPA_PLATFORM=xcb, so that painting is real.
 
-#include "Dialogs.h"
+#include "RecordingDialogs.h"
 #include "frmMain.h"
 
+#include "NullHost.h"
 #include "engine/Engine.h"
 
 #include <QApplication>
@@ -38,33 +39,16 @@ constexpr const char* kInput = "abcdefghij";
 constexpr std::int32_t kWordsWithShorter = 9'864'100;
 constexpr int kListLines = 1'000'001;
 
+// The engine on its own reads the same clock as the window.
+double wallClock()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
 double ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
-
-// The engine on its own: a yield that does nothing.
-class NullHost : public quilbex::Host
-{
-public:
-    void yield() override {}
-    double secondsSinceMidnight() override
-    {
-        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    }
-};
-
-class FixedDialogs : public Dialogs
-{
-public:
-    QString openFileName(QWidget*, const QString&, const QString&) override { return openAnswer; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    void warning(QWidget*, const QString&, const QString& text) override
-    {
-        throw std::runtime_error(text.toStdString());
-    }
-    QString openAnswer;
-};
 
 // kListLines random lowercase words of 3 to 12 letters, grouped by first letter, written once.
 const std::string& wordList()
@@ -129,7 +113,7 @@ struct Window
         return ms(gap);
     }
 
-    FixedDialogs dialogs;
+    RecordingDialogs dialogs;
     frmMain window;
 };
 
@@ -141,6 +125,7 @@ void reportGap(benchmark::State& state, double worst)
 void BM_EngineRun(benchmark::State& state)
 {
     NullHost host;
+    host.clock = wallClock;
     quilbex::Engine engine(host);
     engine.txtInput.Text = kInput;
     engine.chkShort.Value = quilbex::CheckState::Checked;
@@ -210,6 +195,7 @@ BENCHMARK(BM_WindowStopLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_EngineLoad(benchmark::State& state)
 {
     NullHost host;
+    host.clock = wallClock;
     quilbex::Engine engine(host);
     engine.cdLoadDict.FileName = wordList();
     for (auto _ : state) {
@@ -315,6 +301,7 @@ BENCHMARK(BM_WindowLoadStopLatency)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_EngineSpellCheck(benchmark::State& state)
 {
     NullHost host;
+    host.clock = wallClock;
     quilbex::Engine engine(host);
     engine.cdLoadDict.FileName = wordList();
     engine.btnLoadDictClick();

@@ -1,4 +1,5 @@
-#include "Dialogs.h"
+#include "RecordingDialogs.h"
+#include "TestHost.h"
 #include "LoadDictionary.h"
 
 #include <engine/Engine.h>
@@ -15,43 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Records the warnings the command shows; it never asks for a file itself.
-class FakeDialogs : public Dialogs
-{
-public:
-    struct Warning
-    {
-        QString title;
-        QString text;
-    };
-
-    QString openFileName(QWidget*, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "the command is given its file";
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "Load Dictionary never saves";
-        return {};
-    }
-    void warning(QWidget*, const QString& title, const QString& text) override { warnings.push_back({title, text}); }
-
-    std::vector<Warning> warnings;
-};
-
-class QuietHost : public quilbex::Host
-{
-public:
-    void yield() override
-    {
-        if (onYield)
-            onYield();
-    }
-    double secondsSinceMidnight() override { return 0; }
-    std::function<void()> onYield;
-};
 
 class LoadDictionaryCommandTest : public ::testing::Test
 {
@@ -73,8 +37,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    FakeDialogs dialogs;
-    QuietHost host;
+    RecordingDialogs dialogs;
+    TestHost host;
     quilbex::Engine engine{host};
 };
 
@@ -133,7 +97,7 @@ TEST_F(LoadDictionaryCommandTest, NoWarningForALoadOrAClosedWindow)
     // Closing during the load of a file that would be refused: nothing more is shown.
     QByteArray blank(3 << 20, '\n');
     int pushed = 0;
-    host.onYield = [&] { engine.Unload(); };
+    host.onYield = [&](int) { engine.Unload(); };
     loadAndReport(nullptr, dialogs, engine, write("blank.txt", blank), [&] { ++pushed; });
     EXPECT_TRUE(dialogs.warnings.empty());
     EXPECT_EQ(pushed, 0);

@@ -1,4 +1,5 @@
-#include "Dialogs.h"
+#include "ReadFile.h"
+#include "RecordingDialogs.h"
 #include "SaveOutput.h"
 
 #include <engine/FoundList.h>
@@ -14,47 +15,6 @@
 
 namespace {
 
-// Answers the save dialog with a chosen path and records what the command asked and showed.
-class FakeDialogs : public Dialogs
-{
-public:
-    struct SaveRequest
-    {
-        QString title;
-        QString filter;
-        QString folder;
-    };
-    struct Warning
-    {
-        QString title;
-        QString text;
-    };
-
-    QString openFileName(QWidget*, const QString&, const QString&) override
-    {
-        ADD_FAILURE() << "Save Output never opens a file";
-        return {};
-    }
-    QString saveFileName(QWidget*, const QString& title, const QString& filter, const QString& folder) override
-    {
-        saveRequests.push_back({title, filter, folder});
-        return answer;
-    }
-    void warning(QWidget*, const QString& title, const QString& text) override { warnings.push_back({title, text}); }
-
-    QString answer;
-    std::vector<SaveRequest> saveRequests;
-    std::vector<Warning> warnings;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
 class SaveOutputCommandTest : public ::testing::Test
 {
 protected:
@@ -67,13 +27,13 @@ protected:
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
     QTemporaryDir dir;
-    FakeDialogs dialogs;
+    RecordingDialogs dialogs;
     quilbex::FoundList found;
 };
 
 TEST_F(SaveOutputCommandTest, AsksWhereToSaveStartingInTheDefaultFolder)
 {
-    dialogs.answer = dir.filePath("words.txt");
+    dialogs.saveAnswer = dir.filePath("words.txt");
     runSaveOutput(nullptr, dialogs, found);
 
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
@@ -81,12 +41,12 @@ TEST_F(SaveOutputCommandTest, AsksWhereToSaveStartingInTheDefaultFolder)
     EXPECT_EQ(dialogs.saveRequests[0].filter, "Text (*.txt)");
     EXPECT_EQ(dialogs.saveRequests[0].folder, defaultSaveFolder());
     EXPECT_TRUE(dialogs.warnings.empty());
-    EXPECT_EQ(readAll(dialogs.answer), QByteArray::fromStdString(found.text()));
+    EXPECT_EQ(readAll(dialogs.saveAnswer), QByteArray::fromStdString(found.text()));
 }
 
 TEST_F(SaveOutputCommandTest, CancellingDoesNothing)
 {
-    dialogs.answer.clear();
+    dialogs.saveAnswer.clear();
     runSaveOutput(nullptr, dialogs, found);
 
     EXPECT_EQ(dialogs.saveRequests.size(), 1u);
@@ -102,7 +62,7 @@ TEST_F(SaveOutputCommandTest, WithNoWordRecordedTheFileIsEmpty)
     old.write("an older save");
     old.close();
 
-    dialogs.answer = path;
+    dialogs.saveAnswer = path;
     runSaveOutput(nullptr, dialogs, quilbex::FoundList{});
 
     EXPECT_TRUE(dialogs.warnings.empty());
@@ -133,7 +93,7 @@ TEST_F(SaveOutputCommandTest, AFailureShowsOneWarningNamingTheFileAndTheReason)
         ASSERT_FALSE(reason.isEmpty());
 
         dialogs.warnings.clear();
-        dialogs.answer = row.path;
+        dialogs.saveAnswer = row.path;
         runSaveOutput(nullptr, dialogs, found);
 
         ASSERT_EQ(dialogs.warnings.size(), 1u);

@@ -1,3 +1,4 @@
+#include "ReadFile.h"
 #include "SaveOutput.h"
 
 #include <QApplication>
@@ -23,14 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "RecordingDialogs.h"
 #include "frmMain.h"
 
 #include <QAbstractButton>
@@ -24,40 +25,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
-
-// Answers the window's dialogs as a test tells it and records what the window asked and showed.
-class RecordingDialogs : public Dialogs
-{
-public:
-    struct Request
-    {
-        QString title;
-        QString filter;
-    };
-    struct Warning
-    {
-        QString title;
-        QString text;
-    };
-
-    QString openFileName(QWidget*, const QString& title, const QString& filter) override
-    {
-        openRequests.push_back({title, filter});
-        return openAnswer;
-    }
-    QString saveFileName(QWidget*, const QString& title, const QString& filter, const QString&) override
-    {
-        saveRequests.push_back({title, filter});
-        return saveAnswer;
-    }
-    void warning(QWidget*, const QString& title, const QString& text) override { warnings.push_back({title, text}); }
-
-    QString openAnswer;
-    QString saveAnswer;
-    std::vector<Request> openRequests;
-    std::vector<Request> saveRequests;
-    std::vector<Warning> warnings;
-};
 
 // A fresh, shown and active window per test, with a clock the test sets by hand.
 class WindowTest : public ::testing::Test
