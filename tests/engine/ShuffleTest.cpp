@@ -63,7 +63,7 @@ TEST_P(Arrangements, RecordsEveryArrangementInDepthFirstOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shuffle, Arrangements, ::testing::ValuesIn(kArrangementCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The yield follows every full-length word and nothing else.
 TEST(Shuffle, YieldsAfterEachFullLengthWordOnly)
