@@ -42,7 +42,7 @@ inline void Engine::recordArrangement(std::size_t length)
     ++lngCounter;
     if (quiet_) {
         ++lngFound;
-        strFound.addArrangement();
+        strFound.addArrangements(1);
     } else {
         FoundWord(std::string_view(build_.data(), length));
         quiet_ = recordsQuietly();
@@ -91,8 +91,6 @@ void Engine::shuffleThree()
     if (!blnRunning)
         return;
     const std::size_t mark = buildLength_;
-    if (mark != 0 && blnShort)
-        recordArrangement(mark);
     const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
     std::uint64_t free = all & ~used_;
     Piece c[3];
@@ -100,15 +98,26 @@ void Engine::shuffleThree()
         piece = chars_[std::countr_zero(free)];
         free &= free - 1;
     }
-    const auto record = [this, mark](const Piece* a, const Piece* b, const Piece* d) {
-        ++lngCounter;
+    // Words counted here and not yet added to the counters; the counters are brought up to date
+    // before anything else can read them: a yield, FoundWord, a refresh (each follows a yield).
+    std::int32_t pending = 0;
+    const auto settle = [this, &pending] {
+        lngCounter += pending;
+        lngFound += pending;
+        strFound.addArrangements(pending);
+        pending = 0;
+    };
+    const auto record = [this, mark, &pending, &settle](const Piece* a, const Piece* b, const Piece* d) {
         if (quiet_) {
-            ++lngFound;
-            strFound.addArrangement();
+            ++pending;
         } else {
+            settle();
+            ++lngCounter;
             recordTail(mark, a, b, d);
         }
     };
+    if (mark != 0 && blnShort)
+        record(nullptr, nullptr, nullptr);
     // The other two of the three, in their order.
     static constexpr int kRest[3][2] = {{1, 2}, {0, 2}, {0, 1}};
     for (int i = 0; i < 3; ++i) {
@@ -127,6 +136,7 @@ void Engine::shuffleThree()
             if (blnShort)
                 record(first, second, nullptr);
             record(first, second, third);
+            settle();
             host_.yield();
             quiet_ = recordsQuietly();
             if (blnStats && lngCounter % 10 == 0 && blnRunning)

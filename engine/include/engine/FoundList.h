@@ -31,8 +31,8 @@ public:
 
     // Whether words are counted rather than stored (an arrangement run).
     bool generated() const { return generated_; }
-    // Counts one more arrangement; only while generated().
-    void addArrangement() { ++count_; }
+    // Counts n more arrangements; only while generated().
+    void addArrangements(std::int64_t n) { count_ += n; }
 
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
