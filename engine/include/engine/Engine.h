@@ -95,7 +95,16 @@ public:
 private:
     void runOnce();
     void shuffleFrom(int placed);
-    void shuffleLast();
+    void shuffleThree();
+    void shuffleTwo();
+    void shuffleOne();
+    void recordArrangement(std::size_t length);
+    struct Piece;
+    void recordTail(std::size_t mark, const Piece* a, const Piece* b, const Piece* c);
+    bool recordsQuietly() const
+    {
+        return !runDiscarded_ && !closed_ && strFound.generated() && !(blnTextOutput && !txtOutput.Text.isFull());
+    }
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
 
@@ -116,6 +125,9 @@ private:
     std::uint64_t used_ = 0; // positions of chars_ already placed
     std::string build_; // the word being built, with room for every character at 4 bytes
     std::size_t buildLength_ = 0;
+    // FoundWord would do no more than count the word: no output to fill, nothing to store, the
+    // run still wanted. Only a yield or a word shown in the output box can change it.
+    bool quiet_ = false;
 };
 
 // Every word of every search is recorded here; inline, as the arrangement search calls it

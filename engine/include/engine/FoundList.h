@@ -29,6 +29,11 @@ public:
         ++count_;
     }
 
+    // Whether words are counted rather than stored (an arrangement run).
+    bool generated() const { return generated_; }
+    // Counts n more arrangements; only while generated().
+    void addArrangements(std::int64_t n) { count_ += n; }
+
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     // Memory the list holds for its words.
