@@ -115,8 +115,9 @@ void BM_SaveWhileResponsive(benchmark::State& state)
     setBytes(state);
 }
 
-// The yardstick: the same bytes into a file of the same folder with one plain write.
-void BM_PlainWrite(benchmark::State& state)
+// The yardstick: the same bytes into a file of the same folder with one plain write; with
+// durable set, followed by fdatasync, as any save that survives a crash must be.
+void plainWrite(benchmark::State& state, bool durable)
 {
     Folder& f = folder();
     if (!f.problem.empty()) {
@@ -127,8 +128,9 @@ void BM_PlainWrite(benchmark::State& state)
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         const ssize_t written = fd >= 0 ? ::write(fd, f.text.data(), f.text.size()) : -1;
+        const bool synced = !durable || (fd >= 0 && ::fdatasync(fd) == 0);
         const bool closed = fd >= 0 && ::close(fd) == 0;
-        if (written != static_cast<ssize_t>(kBytes) || !closed) {
+        if (written != static_cast<ssize_t>(kBytes) || !synced || !closed) {
             state.SkipWithError("the plain write failed");
             break;
         }
@@ -136,7 +138,18 @@ void BM_PlainWrite(benchmark::State& state)
     setBytes(state);
 }
 
+void BM_PlainWrite(benchmark::State& state)
+{
+    plainWrite(state, false);
+}
+
+void BM_PlainWriteDurable(benchmark::State& state)
+{
+    plainWrite(state, true);
+}
+
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_SaveFoundWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_SaveWhileResponsive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
