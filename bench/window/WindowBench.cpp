@@ -157,8 +157,8 @@ void BM_WindowRun(benchmark::State& state)
 }
 BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-// Stop pressed by a real (posted) mouse click 60 ms into the run; the time from the press to
-// the run's end, beside the longest gap of that run.
+// Stop pressed by a real (posted) mouse click 15 ms into the run (about 40 ms long in all); the
+// time from the press to the run's end, beside the longest gap of that run.
 void BM_WindowStopLatency(benchmark::State& state)
 {
     Window w;
@@ -175,7 +175,7 @@ void BM_WindowStopLatency(benchmark::State& state)
                                         Qt::NoButton, Qt::NoModifier);
         Clock::time_point pressed;
         std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
             pressed = Clock::now();
             QCoreApplication::postEvent(stop, press);
             QCoreApplication::postEvent(stop, release);
