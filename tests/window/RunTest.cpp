@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <chrono>
+
 namespace {
 
 using RunTest = WindowTest;
@@ -271,6 +273,9 @@ TEST_P(StatisticsTick, ShowsRateElapsedAndRemaining)
         wps = caption("lblWPS");
         remaining = caption("lblRemaining");
         complete = caption("lblComplete");
+        // The rest of the run goes at full speed, so no second tick (which would count the
+        // words found since) can come before its end, however slow the machine.
+        window->host().setInterval(std::chrono::seconds(10));
         return true;
     });
     click("btnFind");
