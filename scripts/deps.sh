@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Quilbex builds, tests and runs with, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libx11-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth xdotool xclip x11-utils wamerican)
+          xvfb xauth xdotool xclip x11-utils wamerican libxtst-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
