@@ -1,5 +1,6 @@
 #include "TextBoxes.h"
 
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -157,6 +158,20 @@ void OutputBox::setHolderText(const std::string& text)
     }
     shown_ = text;
     programmatic_ = false;
+}
+
+// Qt 6.4 crashes pasting into a text edit from an X clipboard that nobody owns (just after log-in,
+// or once the program that copied has ended); only text is ever pasted here, so anything else
+// is refused before Qt looks at it.
+bool OutputBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void OutputBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertPlainText(source->text());
 }
 
 void OutputBox::userChanged()

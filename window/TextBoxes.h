@@ -57,6 +57,10 @@ signals:
     // The user changed the text; holderText() has it.
     void edited();
 
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
     void userChanged();
 
