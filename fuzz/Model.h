@@ -16,12 +16,12 @@ namespace model {
 // The loader refuses a file that holds a NUL byte (not text) or no word at all, and keeps the
 // list loaded before. Off: such files load like any other (NUL is a byte of a word; a file of
 // blank lines gives an empty list).
-inline constexpr bool kRefuseNulAndWordless = false;
+inline constexpr bool kRefuseNulAndWordless = true;
 
 // The loader yields after every 100th line and once at the end, and nowhere else, so a Stop at
 // the n-th yield keeps exactly the first 100 n lines. Off (the loader also yields by bytes read):
 // a Stop keeps some prefix of the lines, at least those counted on the label when it was pressed.
-inline constexpr bool kLoadYieldsOnlyByLines = true;
+inline constexpr bool kLoadYieldsOnlyByLines = false;
 
 // Whether a load of these bytes, run to its end, must be refused.
 bool loadRefused(std::string_view bytes, std::size_t lineCount);
