@@ -12,7 +12,10 @@
 namespace fuzz {
 
 // The words the last run recorded, in order: what Save Output would write, one per entry.
-inline std::vector<std::string> recordedWords(const quilbex::Engine& engine) { return engine.strFound.words(); }
+inline std::vector<std::string> recordedWords(const quilbex::Engine& engine)
+{
+    return engine.strFound.words();
+}
 
 // The loaded list's lines in the engine's order (grouped by first letter).
 inline std::vector<std::string_view> dictionaryLines(const quilbex::Engine& engine)

@@ -220,9 +220,9 @@ void Session::checkIdle()
 
 void Session::load(const std::string& path, const std::string* bytes, Action action, int at)
 {
-    context = "load of " + (bytes ? std::to_string(bytes->size()) + " bytes" : path) + ", action "
-        + std::to_string(static_cast<int>(action)) + " at yield " + std::to_string(at);
-    const std::vector<std::string> fileLines = bytes ? model::splitLines(*bytes) : std::vector<std::string> {};
+    context = "load of " + (bytes ? std::to_string(bytes->size()) + " bytes" : path) + ", action " +
+        std::to_string(static_cast<int>(action)) + " at yield " + std::to_string(at);
+    const std::vector<std::string> fileLines = bytes ? model::splitLines(*bytes) : std::vector<std::string>{};
     const std::vector<std::string> foundBefore = fuzz::recordedWords(engine_);
     const std::string outputBefore = engine_.txtOutput.Text.get();
 
@@ -255,7 +255,7 @@ void Session::load(const std::string& path, const std::string* bytes, Action act
         check(kept <= fileLines.size(), "a stopped load kept more lines than the file holds");
         if (model::kLoadYieldsOnlyByLines)
             check(kept == std::min<std::size_t>(100 * static_cast<std::size_t>(at), fileLines.size()),
-                "a stopped load kept other than the lines before the yield");
+                  "a stopped load kept other than the lines before the yield");
         else
             check(kept >= std::stoull("0" + host_.labelAtAction), "a stopped load kept fewer lines than it showed");
         dict_ = model::group(fileLines, kept);
@@ -279,9 +279,9 @@ void Session::search(std::uint8_t options, Action action, int at, std::string in
     const bool stats = options & 4;
     const bool textOutput = options & 8;
     const CheckState ticked = (options & 16) ? CheckState::Grayed : CheckState::Checked;
-    context = std::string("search of ") + std::to_string(input.size()) + " bytes, options "
-        + std::to_string(options & 31) + ", action " + std::to_string(static_cast<int>(action)) + " at yield "
-        + std::to_string(at);
+    context = std::string("search of ") + std::to_string(input.size()) + " bytes, options " +
+        std::to_string(options & 31) + ", action " + std::to_string(static_cast<int>(action)) + " at yield " +
+        std::to_string(at);
 
     if (!spell) {
         // Words of up to five characters keep a run short (325 words at most) and reach every path
@@ -309,7 +309,7 @@ void Session::search(std::uint8_t options, Action action, int at, std::string in
     const std::size_t n = model::chars(typed).size();
     if (!closed_) {
         check(input.starts_with(typed) && n == std::min<std::size_t>(10, model::chars(input).size()),
-            "the input box keeps the first ten characters");
+              "the input box keeps the first ten characters");
         check(engine_.lblPotential.Caption.get() == std::to_string(model::potential(n, shorter)), "Potential Words");
     }
 
@@ -376,11 +376,11 @@ void Session::search(std::uint8_t options, Action action, int at, std::string in
 
     const std::vector<std::string> found = fuzz::recordedWords(engine_);
     check(found.size() <= full.size() && std::equal(found.begin(), found.end(), full.begin()),
-        "the found words are not a prefix of the full result");
+          "the found words are not a prefix of the full result");
     check(found == expected, "the found words");
     check(engine_.lngFound == static_cast<std::int32_t>(found.size()), "lngFound");
     check(engine_.txtOutput.Text.get() == (textOutput ? model::outputBox(expected, ended) : std::string()),
-        "the output box");
+          "the output box");
     if (closed_)
         return;
     checkIdle();

@@ -99,7 +99,7 @@ std::vector<Char> chars(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         bool valid;
         const std::size_t n = charAt(text, i, &valid);
-        out.push_back({ std::string(text.substr(i, n)), valid });
+        out.push_back({std::string(text.substr(i, n)), valid});
         i += n;
     }
     return out;
@@ -120,17 +120,17 @@ std::int32_t potential(std::size_t n, bool shorter)
 namespace {
 
 void arrange(const std::vector<Char>& cs, std::vector<bool>& used, std::string& build, std::size_t placed, bool shorter,
-    std::vector<Word>& out)
+             std::vector<Word>& out)
 {
     if (placed > 0 && shorter)
-        out.push_back({ build, false });
+        out.push_back({build, false});
     for (std::size_t i = 0; i < cs.size(); ++i) {
         if (used[i])
             continue;
         const std::size_t mark = build.size();
         build += cs[i].bytes;
         if (placed + 1 == cs.size()) {
-            out.push_back({ build, true });
+            out.push_back({build, true});
         } else {
             used[i] = true;
             arrange(cs, used, build, placed + 1, shorter, out);
@@ -186,7 +186,7 @@ std::vector<Visit> spellCheck(const Dictionary& dict, std::string_view input, bo
         if (input.find(static_cast<char>('a' + k)) == std::string_view::npos)
             continue;
         for (std::int32_t p = dict.index[k]; p < dict.index[k + 1]; ++p)
-            visits.push_back({ p, spelledFrom(pool, dict.lines[p], shorter), stats && p % 10 == 0 });
+            visits.push_back({p, spelledFrom(pool, dict.lines[p], shorter), stats && p % 10 == 0});
     }
     return visits;
 }

@@ -37,7 +37,7 @@ std::vector<std::string> splitLines(std::string_view bytes);
 struct Dictionary
 {
     std::vector<std::string> lines;
-    std::array<std::int32_t, 27> index {};
+    std::array<std::int32_t, 27> index{};
 };
 
 // The list made of the first count lines of a file.

@@ -8,8 +8,7 @@ QString SystemDialogs::openFileName(QWidget* parent, const QString& title, const
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
-QString SystemDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter,
-                                    const QString& folder)
+QString SystemDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
     // QFileDialog asks before replacing an existing file.
     return QFileDialog::getSaveFileName(parent, title, folder, filter);

@@ -23,7 +23,6 @@ class SystemDialogs : public Dialogs
 {
 public:
     QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
-                         const QString& folder) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& folder) override;
     void warning(QWidget* parent, const QString& title, const QString& text) override;
 };

@@ -36,8 +36,8 @@ bool fitsIn(const QString& text, const QFont& font, qreal width, qreal height)
 {
     const QFontMetricsF fm(font);
     // The text's ink can reach a little past its advance at either end.
-    const qreal ink = fm.horizontalAdvance(text) + std::max<qreal>(0, -fm.leftBearing(text.front()))
-                      + std::max<qreal>(0, -fm.rightBearing(text.back()));
+    const qreal ink = fm.horizontalAdvance(text) + std::max<qreal>(0, -fm.leftBearing(text.front())) +
+        std::max<qreal>(0, -fm.rightBearing(text.back()));
     return ink <= width && fm.ascent() + fm.descent() <= height;
 }
 
@@ -60,8 +60,7 @@ bool captionFits(const QWidget* control, const QFont& font)
         option.text = button->text();
         const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         // Centred: the clearance is needed at both ends.
-        return fitsIn(shown(button->text()), font, std::min(room.width(), button->width() - 2 * clear),
-                      room.height());
+        return fitsIn(shown(button->text()), font, std::min(room.width(), button->width() - 2 * clear), room.height());
     }
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         const QRect room = label->contentsRect();

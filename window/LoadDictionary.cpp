@@ -31,8 +31,8 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
         const QString reason = result.systemError == ENODEV ? QObject::tr("It is not a regular file")
                                                             : qt_error_string(result.systemError);
         return result.status == Status::CannotOpen
-                   ? QObject::tr("Cannot open the word list %1:\n%2.").arg(file, reason)
-                   : QObject::tr("Cannot read the word list %1:\n%2.").arg(file, reason);
+            ? QObject::tr("Cannot open the word list %1:\n%2.").arg(file, reason)
+            : QObject::tr("Cannot read the word list %1:\n%2.").arg(file, reason);
     }
     }
     return {};

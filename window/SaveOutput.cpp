@@ -195,7 +195,9 @@ SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words,
     // A new file gets the usual mode for new files; a replaced file keeps its own.
     mode_t mode = 0666;
     bool keepMode = false;
-    struct stat old{};
+    struct stat old
+    {
+    };
     if (::stat(targetName.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode))
             return {false, reasonFor(EISDIR)};
@@ -263,7 +265,8 @@ SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilb
     QEventLoop loop;
     std::thread worker([&] {
         result = saveFoundWords(path, words, &progress);
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
     QElapsedTimer clock;

@@ -106,8 +106,8 @@ QValidator::State CharacterLimit::validate(QString& input, int& pos) const
     const QStringView kept = QStringView(input).first(prefix);
     const QStringView tail = QStringView(input).last(suffix);
     const QStringView inserted = QStringView(input).sliced(prefix, input.size() - prefix - suffix);
-    const qsizetype room = std::max<qsizetype>(0, maxCharacters_ - textboxes::characters(kept)
-                                                      - textboxes::characters(tail));
+    const qsizetype room =
+        std::max<qsizetype>(0, maxCharacters_ - textboxes::characters(kept) - textboxes::characters(tail));
     const QStringView fits = inserted.first(textboxes::unitsOf(inserted, room));
 
     QString result = kept.toString() + fits.toString() + tail.toString();

@@ -8,9 +8,9 @@
 QTranslator* installQtTranslations(const QLocale& locale)
 {
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(
-            locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        && QCoreApplication::installTranslator(translator))
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator))
         return translator;
     delete translator;
     return nullptr;

@@ -50,8 +50,8 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quilbex v1e"));
     // A fixed border: minimize, but neither maximize nor resize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
     setAcceptDrops(true);
 
@@ -176,8 +176,8 @@ void frmMain::buildControls()
     for (QWidget* w : std::initializer_list<QWidget*>{chkStats, chkTextOutput, btnFind, btnStop, btnReset})
         w->setCursor(Qt::ArrowCursor);
 
-    QWidget* order[] = {txtInput, btnLoadDict, btnSaveOutput, chkSpell, chkShort, chkStats,
-                        chkTextOutput, btnFind, btnStop, btnReset, txtOutput};
+    QWidget* order[] = {txtInput,      btnLoadDict, btnSaveOutput, chkSpell, chkShort, chkStats,
+                        chkTextOutput, btnFind,     btnStop,       btnReset, txtOutput};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -411,12 +411,12 @@ void frmMain::keyPressEvent(QKeyEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == txtInput || watched == txtOutput->viewport())
-        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)
-        && fileDropEvent(event))
+    if ((watched == txtInput || watched == txtOutput->viewport()) &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) &&
+        fileDropEvent(event))
         return true;
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && windowKey(static_cast<QKeyEvent*>(event), qobject_cast<QPushButton*>(watched)))
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        windowKey(static_cast<QKeyEvent*>(event), qobject_cast<QPushButton*>(watched)))
         return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -18,10 +18,11 @@ const QString kProgramName = QStringLiteral("quilbex");
 
 // Options that QApplication takes out of the command line itself; known here too, hidden from
 // --help, so that reading the command line before QApplication exists does not refuse them.
-constexpr const char* kQtOptionsWithValue[]
-    = { "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
-          "session", "style", "stylesheet", "display", "geometry", "qmljsdebugger" };
-constexpr const char* kQtFlags[] = { "reverse", "widgetcount", "nograb", "dograb", "testability" };
+constexpr const char* kQtOptionsWithValue[] = {"platform",        "platformpluginpath", "platformtheme", "plugin",
+                                               "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+                                               "style",           "stylesheet",         "display",       "geometry",
+                                               "qmljsdebugger"};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "testability"};
 
 struct Command
 {
@@ -51,14 +52,15 @@ Command readCommandLine(int& argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral("Quilbex finds the anagrams of up to ten letters, or the words "
                                                     "of a word list that the letters spell."));
     // Not addHelpOption(): its --help-all would need the Qt options that only QApplication lists.
-    const QCommandLineOption help(
-        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Print this summary and exit."));
-    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
-        QStringLiteral("Print the program's name and version and exit."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this summary and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the program's name and version and exit."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("WORDLIST"),
-        QStringLiteral("Word list to load at start, one word per line."), QStringLiteral("[WORDLIST]"));
+                                 QStringLiteral("Word list to load at start, one word per line."),
+                                 QStringLiteral("[WORDLIST]"));
     for (const char* name : kQtOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -72,30 +74,30 @@ Command readCommandLine(int& argc, char* argv[])
 
     const auto fail = [](const QString& message) {
         print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgramName, message));
-        return Command { EXIT_FAILURE, {} };
+        return Command{EXIT_FAILURE, {}};
     };
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());
-        return Command { EXIT_SUCCESS, {} };
+        return Command{EXIT_SUCCESS, {}};
     }
     if (parser.isSet(version)) {
         print(stdout, QStringLiteral("%1 %2\n").arg(kProgramName, QCoreApplication::applicationVersion()));
-        return Command { EXIT_SUCCESS, {} };
+        return Command{EXIT_SUCCESS, {}};
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fail(QStringLiteral("only one word list can be given, not %1.").arg(files.size()));
-    return Command { std::nullopt, files.value(0) };
+    return Command{std::nullopt, files.value(0)};
 }
 
 // Every size of the icon built into the program (window/CMakeLists.txt embeds them).
 QIcon programIcon()
 {
     QIcon icon;
-    QDirIterator files(QStringLiteral(":/icons"), { QStringLiteral(QUILBEX_APP_ID ".png") }, QDir::Files,
-        QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(":/icons"), {QStringLiteral(QUILBEX_APP_ID ".png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext())
         icon.addFile(files.next());
     return icon;

@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -44,10 +44,10 @@ private:
     {
         // Rough English letter frequencies, per ten thousand, for every letter after the first,
         // and rough first-letter shares of a dictionary.
-        const std::array<double, 26> letters{817, 149, 278, 425, 1270, 223, 202, 609, 697, 15, 77, 403, 241,
-                                             675, 751, 193, 10,  599, 633, 906, 276, 98,  236, 15,  197, 7};
-        const std::array<double, 26> firsts{60, 55, 90, 55, 40, 40, 35, 40, 35, 10, 12, 35, 55,
-                                            25, 30, 80, 5,  55, 110, 55, 30, 15, 30, 2, 5,  5};
+        const std::array<double, 26> letters{817, 149, 278, 425, 1270, 223, 202, 609, 697, 15,  77, 403, 241,
+                                             675, 751, 193, 10,  599,  633, 906, 276, 98,  236, 15, 197, 7};
+        const std::array<double, 26> firsts{60, 55, 90, 55, 40, 40,  35, 40, 35, 10, 12, 35, 55,
+                                            25, 30, 80, 5,  55, 110, 55, 30, 15, 30, 2,  5,  5};
         std::mt19937_64 rng(20240601);
         std::discrete_distribution<int> next(letters.begin(), letters.end());
         std::discrete_distribution<int> first(firsts.begin(), firsts.end());

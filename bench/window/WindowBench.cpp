@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -63,7 +63,8 @@ const std::string& wordList()
                 w += static_cast<char>('a' + letter(rng));
         }
         std::sort(words.begin(), words.end());
-        const std::string p = QDir::temp().filePath(QStringLiteral("quilbex-window-bench-%1.txt").arg(::getpid())).toStdString();
+        const std::string p =
+            QDir::temp().filePath(QStringLiteral("quilbex-window-bench-%1.txt").arg(::getpid())).toStdString();
         std::ofstream out(p, std::ios::binary);
         for (const auto& w : words)
             out << w << "\r\n";

@@ -42,10 +42,7 @@ public:
         work_.resize(counts_.size());
     }
 
-    bool spells(std::string_view c, bool shorter)
-    {
-        return ascii_ ? spellsAscii(c, shorter) : spellsAny(c, shorter);
-    }
+    bool spells(std::string_view c, bool shorter) { return ascii_ ? spellsAscii(c, shorter) : spellsAny(c, shorter); }
 
 private:
     // An ASCII input: a byte is a character, and a byte at or above 0x80 in the candidate finds

@@ -246,8 +246,8 @@ bool Dictionary::addLine(std::string_view line)
         return false;
     const std::size_t textEnd = textUsed_ + line.size();
     if (!text_.commit(std::min(std::max(textEnd, text_.committed() + kStepBytes), text_.reserved())) ||
-        !lines_.commit(std::min(std::max((lineCount_ + 1) * sizeof(Line), lines_.committed() + kStepBytes),
-                                lines_.reserved())))
+        !lines_.commit(
+            std::min(std::max((lineCount_ + 1) * sizeof(Line), lines_.committed() + kStepBytes), lines_.reserved())))
         return false;
     std::memcpy(text_.data() + textUsed_, line.data(), line.size());
     lines()[lineCount_++] = {static_cast<std::uint32_t>(textUsed_), static_cast<std::uint32_t>(line.size())};
@@ -369,10 +369,12 @@ bool Dictionary::moveOthersLast(std::array<std::size_t, 27>& start, const std::f
         const std::uint32_t cutAt = all[read].begin;
         for (int k = 0; k < 27; ++k) {
             start[k] = static_cast<std::size_t>(
-                std::partition_point(all, all + kept, [&](const Line& line) {
-                    return static_cast<int>(std::min(static_cast<unsigned char>(text[line.begin]) - unsigned{'a'},
-                                                     26u)) < k;
-                }) -
+                std::partition_point(all, all + kept,
+                                     [&](const Line& line) {
+                                         return static_cast<int>(std::min(static_cast<unsigned char>(text[line.begin]) -
+                                                                              unsigned{'a'},
+                                                                          26u)) < k;
+                                     }) -
                 all);
             if (k > 0)
                 bucketCounts_[k - 1] = start[k] - start[k - 1];
@@ -449,8 +451,8 @@ bool WordListReader::readBlock(Dictionary& dict)
             return false;
         }
     }
-    const std::size_t room = std::min({dict.text_.committed() - dict.textUsed_, kStepBytes,
-                                       Dictionary::kMaxTextBytes + 1 - dict.textUsed_});
+    const std::size_t room =
+        std::min({dict.text_.committed() - dict.textUsed_, kStepBytes, Dictionary::kMaxTextBytes + 1 - dict.textUsed_});
     ssize_t n;
     do
         n = ::read(fd_, dict.text_.data() + dict.textUsed_, room);
@@ -535,7 +537,8 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
                         }
                         room = dict.lines_.committed() / sizeof(Dictionary::Line);
                     }
-                    lines[count++] = {static_cast<std::uint32_t>(lineStart), static_cast<std::uint32_t>(at - lineStart)};
+                    lines[count++] = {static_cast<std::uint32_t>(lineStart),
+                                      static_cast<std::uint32_t>(at - lineStart)};
                     const unsigned k = static_cast<unsigned char>(text[lineStart]) - unsigned{'a'};
                     const int bucket = k < 26 ? static_cast<int>(k) : 26;
                     ++buckets[bucket];

@@ -29,7 +29,8 @@ std::vector<std::string> everyLetter(const std::vector<std::string>& words)
     for (char c = 'a'; c <= 'z'; ++c)
         lines.push_back(std::string(1, c) + "xq");
     lines.insert(lines.end(), words.begin(), words.end());
-    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return a[0] < b[0]; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const std::string& a, const std::string& b) { return a[0] < b[0]; });
     return lines;
 }
 
@@ -48,27 +49,50 @@ TEST(SpellCheck, FindsTheWordsTheInputSpells)
     const std::string e = "\xC3\xA9"; // é
     const std::vector<std::string> accents{"h" + e + "t", "het", "th" + e, "t" + e, "the", e + "t" + e};
     const Row rows[] = {
-        {"tea, same length", everyLetter({"ate", "eat", "eta", "tae", "tea", "tee"}), "tea", false,
+        {"tea, same length",
+         everyLetter({"ate", "eat", "eta", "tae", "tea", "tee"}),
+         "tea",
+         false,
          {"ate", "eat", "eta", "tae", "tea"}},
-        {"tea, shorter words", everyLetter({"at", "ate", "eat", "et", "eta", "ta", "tae", "tea", "tee"}), "tea", true,
+        {"tea, shorter words",
+         everyLetter({"at", "ate", "eat", "et", "eta", "ta", "tae", "tea", "tee"}),
+         "tea",
+         true,
          {"at", "ate", "eat", "et", "eta", "ta", "tae", "tea"}},
-        {"aab, same length: each letter used once", everyLetter({"aab", "abb", "aba", "ab", "baa", "bba"}), "aab",
-         false, {"aab", "aba", "baa"}},
-        {"aab, shorter words", everyLetter({"aab", "abb", "aba", "ab", "baa", "bba"}), "aab", true,
+        {"aab, same length: each letter used once",
+         everyLetter({"aab", "abb", "aba", "ab", "baa", "bba"}),
+         "aab",
+         false,
+         {"aab", "aba", "baa"}},
+        {"aab, shorter words",
+         everyLetter({"aab", "abb", "aba", "ab", "baa", "bba"}),
+         "aab",
+         true,
          {"aab", "aba", "ab", "baa"}},
-        {"Tea: a capital matches only a capital", everyLetter({"ate", "aeT", "eaT", "eTa", "tea", "Tea"}), "Tea",
-         false, {"aeT", "eaT", "eTa"}},
+        {"Tea: a capital matches only a capital",
+         everyLetter({"ate", "aeT", "eaT", "eTa", "tea", "Tea"}),
+         "Tea",
+         false,
+         {"aeT", "eaT", "eTa"}},
         {"Tea over a lowercase list", everyLetter({"ate", "eat", "tea"}), "Tea", false, {}},
         {"the last line", everyLetter({"zoo"}), "ozo", false, {"zoo"}},
         {"repeated words, more than the potential count",
-         {"tea", "tea", "tea", "tea", "tea", "tea", "tea", "ate", "tea"}, "tea", false,
+         {"tea", "tea", "tea", "tea", "tea", "tea", "tea", "ate", "tea"},
+         "tea",
+         false,
          {"ate", "tea", "tea", "tea", "tea", "tea", "tea", "tea", "tea"}},
         {"missing letters", {"bad", "dab", "dub"}, "abd", false, {"bad", "dab"}},
         {"unsorted list", {"tea", "ate", "zzz", "eat", "ab", "eta"}, "tea", false, {"ate", "eat", "eta", "tea"}},
         {"accents, same length", accents, "th" + e, false, {"h" + e + "t", "th" + e}},
         {"accents, shorter words", accents, "th" + e, true, {"h" + e + "t", "th" + e, "t" + e}},
         {"a word starting with an accent is never searched", {e + "t" + e, "tee"}, e + "t" + e, true, {}},
-        {"bytes that are not UTF-8 never match", {"t\xFF" "e", "te\xFF", "\xFFte", "tea"}, "tea", true, {"tea"}},
+        {"bytes that are not UTF-8 never match",
+         {"t\xFF"
+          "e",
+          "te\xFF", "\xFFte", "tea"},
+         "tea",
+         true,
+         {"tea"}},
         {"an input byte that is not UTF-8 never matches", {"te\xFF", "et"}, "te\xFF", true, {"et"}},
         {"no letter of the input begins a line", {"bcd", "dcb"}, "xyz", true, {}},
     };

@@ -157,8 +157,14 @@ TEST(LoadDictionary, GroupsLinesByFirstLetterKeepingFileOrder)
          {"ant", "apple", "act", "bat", "bee", "cat", "cow", "zoo"},
          8},
         {"capitals, digits, accents and stray bytes after z",
-         {"Apple", "ant", "\xC3\xA9t\xC3\xA9", "9lives", "bat", "Zoo", "\xFF" "ab", "{x", "`x", "zed"},
-         {"ant", "bat", "zed", "Apple", "\xC3\xA9t\xC3\xA9", "9lives", "Zoo", "\xFF" "ab", "{x", "`x"},
+         {"Apple", "ant", "\xC3\xA9t\xC3\xA9", "9lives", "bat", "Zoo",
+          "\xFF"
+          "ab",
+          "{x", "`x", "zed"},
+         {"ant", "bat", "zed", "Apple", "\xC3\xA9t\xC3\xA9", "9lives", "Zoo",
+          "\xFF"
+          "ab",
+          "{x", "`x"},
          3},
         {"only lines without a letter", {"Tea", "Ate"}, {"Tea", "Ate"}, 0},
     };
@@ -176,7 +182,8 @@ TEST(LoadDictionary, GroupsLinesByFirstLetterKeepingFileOrder)
         for (int k = 0; k < 26; ++k) {
             for (std::int32_t i = 0; i < engine.lngDictWords; ++i) {
                 const bool inRange = i >= engine.lngLetterIndex[k] && i < engine.lngLetterIndex[k + 1];
-                EXPECT_EQ(inRange, engine.strDictionary[i][0] == 'a' + k) << "letter " << char('a' + k) << " line " << i;
+                EXPECT_EQ(inRange, engine.strDictionary[i][0] == 'a' + k)
+                    << "letter " << char('a' + k) << " line " << i;
             }
         }
     }
@@ -340,13 +347,18 @@ TEST(LoadDictionary, FailuresKeepTheOldList)
         wordsThenNul += w + "\r\n";
     ASSERT_GT(wordsThenNul.size(), std::size_t{1} << 20);
     wordsThenNul += std::string("zz\0z\r\n", 6);
-    rows.insert(rows.end(), {
-        {"empty file", dir.write("empty.txt", ""), LoadResult::Status::NoWords, 0},
-        {"blank lines only", dir.write("blank.txt", "\r\n\n\r\r\n\n\n"), LoadResult::Status::NoWords, 0},
-        {"a program", dir.write("program", std::string("\x7f" "ELF\x02\x01\x01\0\0\0ant\n", 14)),
-         LoadResult::Status::NotText, 0},
-        {"a NUL a megabyte in", dir.write("late.txt", wordsThenNul), LoadResult::Status::NotText, 0},
-    });
+    rows.insert(rows.end(),
+                {
+                    {"empty file", dir.write("empty.txt", ""), LoadResult::Status::NoWords, 0},
+                    {"blank lines only", dir.write("blank.txt", "\r\n\n\r\r\n\n\n"), LoadResult::Status::NoWords, 0},
+                    {"a program",
+                     dir.write("program",
+                               std::string("\x7f"
+                                           "ELF\x02\x01\x01\0\0\0ant\n",
+                                           14)),
+                     LoadResult::Status::NotText, 0},
+                    {"a NUL a megabyte in", dir.write("late.txt", wordsThenNul), LoadResult::Status::NotText, 0},
+                });
     // A file that says it is larger than a list may be: refused before a byte is read, so a
     // sparse file does.
     {
@@ -460,7 +472,8 @@ TEST(LoadDictionary, YieldsAsItReadsAsWellAsEveryHundredLines)
     const Row rows[] = {
         {"one line of 5 MiB", "ant\n" + std::string(5 * kMiB, 'q') + "\nzoo\n", {"0", "3"}},
         {"3 MiB of blank lines, then a word", std::string(3 * kMiB, '\n') + "ant", {"0", "1"}},
-        {"a thousand lines of 2 KiB", joinLines(std::vector<std::string>(1000, std::string(2048, 'w'))),
+        {"a thousand lines of 2 KiB",
+         joinLines(std::vector<std::string>(1000, std::string(2048, 'w'))),
          {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"}},
     };
     ScratchDir dir;
@@ -649,8 +662,9 @@ TEST(LoadDictionary, StopWhileRegroupingKeepsAFirstPart)
         ScratchDir partDir;
         TestHost partHost;
         Engine part(partHost);
-        ASSERT_TRUE(loadFile(part, partDir.writeLines(
-                                       "part.txt", std::vector<std::string>(row.lines->begin(), row.lines->begin() + kept)))
+        ASSERT_TRUE(loadFile(part,
+                             partDir.writeLines(
+                                 "part.txt", std::vector<std::string>(row.lines->begin(), row.lines->begin() + kept)))
                         .ok());
         EXPECT_TRUE(dictionaryLines(engine) == dictionaryLines(part));
         EXPECT_EQ(engine.lngLetterIndex, part.lngLetterIndex);

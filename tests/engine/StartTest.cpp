@@ -164,17 +164,14 @@ TEST(Run, StopAndResetMidRunLeaveExactlyTheWordsRecordedUpToThen)
         bool reset;
         std::size_t wordsKept; // with Stop
     } rows[] = {
-        {"abcd", false, 1, false, 1},
-        {"abcd", false, 5, false, 5},
-        {"abcd", false, 23, false, 23},
-        {"abc", true, 1, false, 3},  // a, ab, abc
+        {"abcd", false, 1, false, 1},   {"abcd", false, 5, false, 5},
+        {"abcd", false, 23, false, 23}, {"abc", true, 1, false, 3}, // a, ab, abc
         {"abc", true, 4, false, 10}, // ... b, ba, bac, bc, bca
-        {"abcd", false, 3, true, 0},
-        {"abc", true, 2, true, 0},
+        {"abcd", false, 3, true, 0},    {"abc", true, 2, true, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.input) + " at yield " + std::to_string(row.pressAtYield)
-                     + (row.reset ? " reset" : " stop"));
+        SCOPED_TRACE(std::string(row.input) + " at yield " + std::to_string(row.pressAtYield) +
+                     (row.reset ? " reset" : " stop"));
         const auto all = allWords(row.input, row.shorter);
         TestHost host;
         Engine e(host);

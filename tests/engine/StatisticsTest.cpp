@@ -148,9 +148,8 @@ TEST(Statistics, DurationsShowAsHoursMinutesSeconds)
     {
         double seconds;
         const char* shown;
-    } rows[] = {{0, "0:00:00"},     {5, "0:00:05"},     {90, "0:01:30"},   {3599, "0:59:59"},
-                {36000, "10:00:00"}, {86405, "0:00:05"}, {-3, "0:00:00"},   {2.5, "0:00:02"},
-                {3.5, "0:00:04"},    {-0.4, "0:00:00"}};
+    } rows[] = {{0, "0:00:00"},     {5, "0:00:05"},  {90, "0:01:30"},  {3599, "0:59:59"}, {36000, "10:00:00"},
+                {86405, "0:00:05"}, {-3, "0:00:00"}, {2.5, "0:00:02"}, {3.5, "0:00:04"},  {-0.4, "0:00:00"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.seconds);
         EXPECT_EQ(Engine::formatDuration(row.seconds), row.shown);

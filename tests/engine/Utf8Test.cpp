@@ -1,5 +1,5 @@
-#include "engine/Controls.h"
 #include "engine/Utf8.h"
+#include "engine/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,10 @@ TEST(Utf8Decode, ValidFormsAndEveryKindOfMalformedInput)
         {"lone continuation", "\x80", invalid(0x80), 1},
         {"truncated two-byte", "\xC3", invalid(0xC3), 1},
         {"truncated four-byte", "\xF0\x9F\x98", invalid(0xF0), 1},
-        {"lead then ascii", "\xC3" "a", invalid(0xC3), 1},
+        {"lead then ascii",
+         "\xC3"
+         "a",
+         invalid(0xC3), 1},
         {"byte FF", "\xFF", invalid(0xFF), 1},
     };
     for (const auto& c : cases) {
@@ -60,7 +63,8 @@ TEST(Utf8Decode, ValidFormsAndEveryKindOfMalformedInput)
 TEST(Utf8Decode, MalformedBytesCountOneCharacterEach)
 {
     // "é", a truncated lead, "a", a surrogate's three bytes, "€"
-    const std::string text = "\xC3\xA9\xE2" "a\xED\xA0\x80\xE2\x82\xAC";
+    const std::string text = "\xC3\xA9\xE2"
+                             "a\xED\xA0\x80\xE2\x82\xAC";
     EXPECT_EQ(utf8::count(text), 7u);
     EXPECT_EQ(utf8::prefixBytes(text, 2), 3u);
     EXPECT_EQ(utf8::prefixBytes(text, 7), text.size());

@@ -38,7 +38,10 @@ constexpr int kAnswerMs = 1000; // the longest the window may take to answer
 constexpr int kPaceMs = 8; // between two events of the storm
 
 // The controls, in window pixels.
-QRect inFrame(const QRect& frame, const QRect& box) { return box.translated(frame.topLeft()); }
+QRect inFrame(const QRect& frame, const QRect& box)
+{
+    return box.translated(frame.topLeft());
+}
 const QRect kFrame1 = twips::rect(60, 60, 2775, 915);
 const QRect kFrame2 = twips::rect(2940, 60, 1695, 4935);
 const QRect kFrame3 = twips::rect(60, 1500, 2775, 1545);
@@ -57,12 +60,13 @@ const QRect kWindow = twips::rect(0, 0, 4740, 5985);
 
 // Controls the storm clicks; Load Dictionary and Save Output open dialogs, which have events of
 // their own.
-const QRect kClickable[] = { kInputBox, kOutputBox, kSpell, kShort, kStats, kTextOutput, kFind, kStop, kReset };
+const QRect kClickable[] = {kInputBox, kOutputBox, kSpell, kShort, kStats, kTextOutput, kFind, kStop, kReset};
 
 // Keys the storm presses: editing, focus, the buttons' keys and access keys, clipboard.
-const char* const kKeys[] = { "BackSpace", "Delete", "Left", "Right", "Home", "End", "Tab", "shift+Tab", "Return",
-    "Escape", "space", "Up", "Down", "Prior", "Next", "alt+t", "alt+r", "alt+f", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+x",
-    "ctrl+z", "shift+End", "shift+Home", "a", "b", "c", "d", "e", "shift+Left" };
+const char* const kKeys[] = {"BackSpace",  "Delete", "Left",   "Right",  "Home",   "End",    "Tab",       "shift+Tab",
+                             "Return",     "Escape", "space",  "Up",     "Down",   "Prior",  "Next",      "alt+t",
+                             "alt+r",      "alt+f",  "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+x", "ctrl+z",    "shift+End",
+                             "shift+Home", "a",      "b",      "c",      "d",      "e",      "shift+Left"};
 
 const QRegularExpression kSanitizerReport(QStringLiteral("(ERROR|SUMMARY): \\w*Sanitizer|runtime error:"));
 
@@ -93,8 +97,8 @@ struct ArrangementCheck
             pos += 2;
         }
         if (file.compare(pos, w.size(), w) != 0) {
-            mismatch
-                = "word " + std::to_string(words + 1) + " should be " + w + ", the file has " + file.substr(pos, 24);
+            mismatch =
+                "word " + std::to_string(words + 1) + " should be " + w + ", the file has " + file.substr(pos, 24);
             return;
         }
         pos += w.size();
@@ -135,7 +139,7 @@ protected:
             GTEST_SKIP() << "needs Xvfb (Debian package xvfb)";
         ASSERT_TRUE(scratch.isValid());
 
-        xvfb.start(xvfbPath, { "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp" });
+        xvfb.start(xvfbPath, {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb.waitForStarted(10000));
         while (!xvfb.canReadLine())
             ASSERT_TRUE(xvfb.waitForReadyRead(10000)) << "Xvfb did not report its display";
@@ -267,8 +271,8 @@ protected:
     void typeText(const std::string& text)
     {
         for (char c : text) {
-            static const std::pair<char, const char*> names[]
-                = { { '/', "slash" }, { '.', "period" }, { '-', "minus" }, { '_', "underscore" }, { ' ', "space" } };
+            static const std::pair<char, const char*> names[] = {
+                {'/', "slash"}, {'.', "period"}, {'-', "minus"}, {'_', "underscore"}, {' ', "space"}};
             std::string name(1, c);
             for (const auto& [ch, sym] : names) {
                 if (ch == c)
@@ -351,8 +355,8 @@ protected:
             const QPoint from = pointIn(fromBox);
             const QRect& toBox = pick(2) ? kOutputBox : kInputBox;
             const QPoint to = pointIn(toBox);
-            note("drag from " + std::to_string(from.x()) + "," + std::to_string(from.y()) + " to "
-                + std::to_string(to.x()) + "," + std::to_string(to.y()));
+            note("drag from " + std::to_string(from.x()) + "," + std::to_string(from.y()) + " to " +
+                 std::to_string(to.x()) + "," + std::to_string(to.y()));
             // At a hand's pace: a drag of selected text starts a drag and drop, whose loop must see
             // the pointer move after the press and the release after the moves.
             moveTo(from);
@@ -472,7 +476,7 @@ protected:
 
 TEST_F(Monkey, StormThenTenLettersSaveExactly)
 {
-    std::uint64_t seed = std::random_device {}();
+    std::uint64_t seed = std::random_device{}();
     if (qEnvironmentVariableIsSet("QUILBEX_MONKEY_SEED"))
         seed = qEnvironmentVariable("QUILBEX_MONKEY_SEED").toULongLong();
     std::int64_t count = 2500;

@@ -17,7 +17,10 @@ struct XDriverConnection
     Atom netWmPing = 0;
 };
 
-XDriver::~XDriver() { close(); }
+XDriver::~XDriver()
+{
+    close();
+}
 
 void XDriver::close()
 {
@@ -54,7 +57,10 @@ bool XDriver::open(const std::string& display, std::string* error)
 namespace {
 
 // Ignores the BadWindow of a window that went away between listing and asking.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -82,8 +88,8 @@ std::vector<unsigned long> XDriver::otherWindows(unsigned long except)
     if (XQueryTree(c_->dpy, c_->root, &rootReturn, &parent, &children, &n)) {
         for (unsigned int i = 0; i < n; ++i) {
             XWindowAttributes a;
-            if (children[i] != except && XGetWindowAttributes(c_->dpy, children[i], &a) && a.map_state == IsViewable
-                && a.c_class == InputOutput)
+            if (children[i] != except && XGetWindowAttributes(c_->dpy, children[i], &a) && a.map_state == IsViewable &&
+                a.c_class == InputOutput)
                 out.push_back(children[i]);
         }
         if (children)
@@ -108,8 +114,8 @@ bool XDriver::geometry(unsigned long window, int* x, int* y, int* width, int* he
     auto* old = XSetErrorHandler(ignoreErrors);
     XWindowAttributes a;
     Window child;
-    bool ok = XGetWindowAttributes(c_->dpy, window, &a)
-        && XTranslateCoordinates(c_->dpy, window, c_->root, 0, 0, x, y, &child);
+    bool ok = XGetWindowAttributes(c_->dpy, window, &a) &&
+        XTranslateCoordinates(c_->dpy, window, c_->root, 0, 0, x, y, &child);
     XSync(c_->dpy, False);
     XSetErrorHandler(old);
     if (ok) {
@@ -176,7 +182,10 @@ void XDriver::focus(unsigned long window)
     XSetErrorHandler(old);
 }
 
-void XDriver::sync() { XSync(c_->dpy, False); }
+void XDriver::sync()
+{
+    XSync(c_->dpy, False);
+}
 
 void XDriver::ping(unsigned long window, long serial)
 {
@@ -201,14 +210,14 @@ bool XDriver::waitForPong(long serial, int timeoutMs)
         while (XPending(c_->dpy) > 0) {
             XEvent e;
             XNextEvent(c_->dpy, &e);
-            if (e.type == ClientMessage && e.xclient.message_type == c_->wmProtocols
-                && static_cast<Atom>(e.xclient.data.l[0]) == c_->netWmPing && e.xclient.data.l[1] == serial)
+            if (e.type == ClientMessage && e.xclient.message_type == c_->wmProtocols &&
+                static_cast<Atom>(e.xclient.data.l[0]) == c_->netWmPing && e.xclient.data.l[1] == serial)
                 return true;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
-        pollfd p { ConnectionNumber(c_->dpy), POLLIN, 0 };
+        pollfd p{ConnectionNumber(c_->dpy), POLLIN, 0};
         ::poll(&p, 1, static_cast<int>(left));
     }
 }

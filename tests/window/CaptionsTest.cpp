@@ -21,9 +21,9 @@ using CaptionsTest = WindowTest;
 
 struct Placed
 {
-    QRectF room;       // where the style lays the caption out
-    int flags;         // how it aligns it there
-    QString text;      // the caption as written, "&" included
+    QRectF room; // where the style lays the caption out
+    int flags; // how it aligns it there
+    QString text; // the caption as written, "&" included
 };
 
 Placed placement(const QWidget* w)
@@ -131,8 +131,8 @@ TEST_F(CaptionsTest, TenWideLettersFitTheInputBox)
 {
     auto* box = find<QLineEdit>("txtInput");
     ASSERT_TRUE(box);
-    std::cout << "input box in " << QFontInfo(box->font()).family().toStdString() << ' '
-              << box->font().pointSizeF() << " pt\n";
+    std::cout << "input box in " << QFontInfo(box->font()).family().toStdString() << ' ' << box->font().pointSizeF()
+              << " pt\n";
     EXPECT_LE(box->font().pointSizeF(), 18.0);
     box->setText(QString(10, u'W'));
     find("btnFind")->setFocus(); // no caret drawn

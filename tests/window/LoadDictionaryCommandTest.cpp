@@ -1,6 +1,6 @@
+#include "LoadDictionary.h"
 #include "RecordingDialogs.h"
 #include "TestHost.h"
-#include "LoadDictionary.h"
 
 #include <engine/Engine.h>
 
@@ -60,7 +60,11 @@ TEST_F(LoadDictionaryCommandTest, RefusalsNameTheFileAndTheReason)
         {"empty", write("empty.txt", ""), "It holds no words: it is empty or has only blank lines."},
         {"blank lines only", write("blank.txt", "\r\n\n\r\r\n\n"),
          "It holds no words: it is empty or has only blank lines."},
-        {"NUL bytes", write("program", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10)),
+        {"NUL bytes",
+         write("program",
+               QByteArray("\x7f"
+                          "ELF\x02\x01\x01\0\0\0",
+                          10)),
          "It is not a text file: it holds NUL bytes."},
         {"a NUL after 300 lines", write("late.txt", lateNul), "It is not a text file: it holds NUL bytes."},
         {"missing", dir.filePath("missing.txt"), "No such file or directory."},

@@ -131,8 +131,8 @@ TEST_F(LoadDictionaryTest, StopDuringALoadKeepsWhatWasRead)
     {
         const char* name;
         bool enabled;
-    } const expected[] = {{"btnFind", false}, {"btnLoadDict", false}, {"btnStop", true}, {"btnReset", true},
-                          {"btnSaveOutput", true}, {"txtInput", true}};
+    } const expected[] = {{"btnFind", false}, {"btnLoadDict", false},  {"btnStop", true},
+                          {"btnReset", true}, {"btnSaveOutput", true}, {"txtInput", true}};
     std::vector<bool> seen;
     QString shownMidLoad;
     atEachPass([&] {

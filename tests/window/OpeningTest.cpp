@@ -83,8 +83,8 @@ TEST_F(OpeningTest, EveryControlSitsWhereTheTableSays)
 
 TEST_F(OpeningTest, TabWalksTheFocusOrder)
 {
-    const char* order[] = {"txtInput", "btnLoadDict", "btnSaveOutput", "chkSpell", "chkShort",
-                           "chkStats", "chkTextOutput", "btnFind", "btnStop", "btnReset"};
+    const char* order[] = {"txtInput", "btnLoadDict",   "btnSaveOutput", "chkSpell", "chkShort",
+                           "chkStats", "chkTextOutput", "btnFind",       "btnStop",  "btnReset"};
     ASSERT_EQ(QApplication::focusWidget(), find(order[0]));
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -116,8 +116,10 @@ TEST_F(OpeningTest, AccessKeysPressTheirButtons)
     {
         const char* name;
         const char* shown;
-    } captions[] = {{"btnLoadDict", "&Load Dictionary"}, {"btnSaveOutput", "&Save Output"},
-                    {"btnFind", "&Find Anagrams"},       {"btnStop", "S&top"},
+    } captions[] = {{"btnLoadDict", "&Load Dictionary"},
+                    {"btnSaveOutput", "&Save Output"},
+                    {"btnFind", "&Find Anagrams"},
+                    {"btnStop", "S&top"},
                     {"btnReset", "&Reset"}};
     for (const auto& row : captions)
         EXPECT_EQ(find<QPushButton>(row.name)->text(), row.shown);
@@ -132,8 +134,10 @@ TEST_F(OpeningTest, ValueLabelsAreAnnouncedWithTheirNames)
     {
         const char* name;
         const char* announced;
-    } rows[] = {{"lblPotential", "Potential Words: 6"}, {"lblNumDictWords", "Dictionary Words: 0"},
-                {"lblFound", "Words Found: 6"},         {"lblComplete", "% Complete: 100%"}};
+    } rows[] = {{"lblPotential", "Potential Words: 6"},
+                {"lblNumDictWords", "Dictionary Words: 0"},
+                {"lblFound", "Words Found: 6"},
+                {"lblComplete", "% Complete: 100%"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(find(row.name));

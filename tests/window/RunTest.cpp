@@ -26,8 +26,9 @@ TEST_F(RunTest, FindShowsEveryArrangementOneALine)
     click("chkShort");
     EXPECT_EQ(caption("lblPotential"), "15");
     click("btnFind");
-    EXPECT_EQ(outputLines(), QStringList({"a", "ab", "abc", "ac", "acb", "b", "ba", "bac", "bc", "bca", "c", "ca",
-                                          "cab", "cb", "cba"}));
+    EXPECT_EQ(
+        outputLines(),
+        QStringList({"a", "ab", "abc", "ac", "acb", "b", "ba", "bac", "bc", "bca", "c", "ca", "cab", "cb", "cba"}));
     EXPECT_EQ(caption("lblFound"), "15");
 }
 
@@ -85,9 +86,9 @@ struct EnabledRow
 };
 
 const EnabledRow kEnabledDuringRun[] = {
-    {"btnLoadDict", false}, {"btnSaveOutput", false}, {"chkSpell", false}, {"chkShort", false},
-    {"btnFind", true},      {"btnStop", true},        {"btnReset", true},  {"chkStats", true},
-    {"chkTextOutput", true}, {"txtInput", true},      {"txtOutput", true},
+    {"btnLoadDict", false},  {"btnSaveOutput", false}, {"chkSpell", false}, {"chkShort", false},
+    {"btnFind", true},       {"btnStop", true},        {"btnReset", true},  {"chkStats", true},
+    {"chkTextOutput", true}, {"txtInput", true},       {"txtOutput", true},
 };
 
 TEST_F(RunTest, SomeControlsAreDisabledDuringARunOnly)
@@ -101,8 +102,8 @@ TEST_F(RunTest, SomeControlsAreDisabledDuringARunOnly)
             return false;
         for (const auto& row : kEnabledDuringRun)
             seen.emplace_back(row.name, find(row.name)->isEnabled());
-        busy = window->cursor().shape() == Qt::WaitCursor && find("chkSpell")->cursor().shape() == Qt::WaitCursor
-               && find("txtInput")->cursor().shape() == Qt::WaitCursor;
+        busy = window->cursor().shape() == Qt::WaitCursor && find("chkSpell")->cursor().shape() == Qt::WaitCursor &&
+            find("txtInput")->cursor().shape() == Qt::WaitCursor;
         for (const char* name : {"chkStats", "chkTextOutput", "btnFind", "btnStop", "btnReset"})
             arrowsKept = arrowsKept && find(name)->cursor().shape() == Qt::ArrowCursor;
         click("btnStop");
@@ -162,7 +163,7 @@ TEST_F(RunTest, ResetDuringARunClearsEverything)
     {
         const char* name;
         const char* shown;
-    } rows[] = {{"lblFound", "0"},          {"lblComplete", "0%"},  {"lblWPS", "0"},
+    } rows[] = {{"lblFound", "0"},           {"lblComplete", "0%"},     {"lblWPS", "0"},
                 {"lblRemaining", "0:00:00"}, {"lblElapsed", "0:00:00"}, {"lblPotential", "3628800"}};
     for (const auto& row : rows)
         EXPECT_EQ(caption(row.name), row.shown) << row.name;
@@ -291,16 +292,15 @@ TEST_P(StatisticsTick, ShowsRateElapsedAndRemaining)
     EXPECT_EQ(caption("lblFound"), "720");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RunTest, StatisticsTick,
-    ::testing::Values(
-        // The percentage is refreshed every tenth word, as each call of the search returns, so at
-        // the yield after word 500 it still shows word 490's 68%.
-        TickCase{"fiveHundredInFiveSeconds", 500, 5, "0:00:05", "100", "0:00:02", "68%"},
-        // 120 of 720 after 2 seconds: 16%, and 10 seconds to go (9.9 at the yield after word 121,
-        // where word 120's refresh has been shown).
-        TickCase{"oneTwentyOfSevenTwentyInTwoSeconds", 121, 2, "0:00:02", "60", "0:00:10", "16%"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(RunTest, StatisticsTick,
+                         ::testing::Values(
+                             // The percentage is refreshed every tenth word, as each call of the search returns, so at
+                             // the yield after word 500 it still shows word 490's 68%.
+                             TickCase{"fiveHundredInFiveSeconds", 500, 5, "0:00:05", "100", "0:00:02", "68%"},
+                             // 120 of 720 after 2 seconds: 16%, and 10 seconds to go (9.9 at the yield after word 121,
+                             // where word 120's refresh has been shown).
+                             TickCase{"oneTwentyOfSevenTwentyInTwoSeconds", 121, 2, "0:00:02", "60", "0:00:10", "16%"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Closing the window mid-run ends the run at once; nothing more is shown or recorded, and the
 // program is told it may end only once the click handler has returned.

@@ -24,7 +24,10 @@ protected:
         for (const char* word : {"abc", "acb", "bac"})
             found.add(word);
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir;
     RecordingDialogs dialogs;

@@ -1,14 +1,14 @@
-#include "ReadFile.h"
 #include "SaveOutput.h"
+#include "ReadFile.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,7 +52,7 @@ std::string joinedWords(int count)
 bool sameBytes(const QByteArray& bytes, const std::string& text)
 {
     return bytes.size() == static_cast<qsizetype>(text.size()) &&
-           std::equal(text.begin(), text.end(), bytes.constData());
+        std::equal(text.begin(), text.end(), bytes.constData());
 }
 
 // Saves in a child process whose files may not grow beyond limit bytes, as on a full disk. The
@@ -152,7 +152,9 @@ TEST_F(SaveOutputFileTest, ReplacesAnExistingFileWhole)
     ASSERT_TRUE(saveFoundWords(file, text).ok);
     EXPECT_TRUE(sameBytes(readAll(file), text));
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
     EXPECT_EQ(entries(dir.path()), QStringList{"words.txt"});
@@ -166,7 +168,9 @@ TEST_F(SaveOutputFileTest, ANewFileIsReadableAsTheUmaskAllows)
     umask(mask);
     ASSERT_TRUE(saved);
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(QFile::encodeName(file).constData(), &info), 0);
     // Not the owner-only mode of a temporary file.
     EXPECT_EQ(info.st_mode & 07777, 0644u);
@@ -175,10 +179,10 @@ TEST_F(SaveOutputFileTest, ANewFileIsReadableAsTheUmaskAllows)
 struct FailureCase
 {
     const char* name;
-    bool existingFile;    // an older file of that name is there first
-    bool pathIsFolder;    // the chosen name is a folder
-    bool missingFolder;   // the chosen name lies in a folder that does not exist
-    long fileSizeLimit;   // below 0: no limit; otherwise files stop growing at this size
+    bool existingFile; // an older file of that name is there first
+    bool pathIsFolder; // the chosen name is a folder
+    bool missingFolder; // the chosen name lies in a folder that does not exist
+    long fileSizeLimit; // below 0: no limit; otherwise files stop growing at this size
 };
 
 void PrintTo(const FailureCase& row, std::ostream* os)
@@ -211,8 +215,8 @@ TEST_P(SaveOutputFailureTest, FailsWithAReasonAndLeavesWhatWasThere)
     const QStringList before = entries(dir.path());
 
     const SaveResult result = row.fileSizeLimit >= 0
-                                  ? saveUnderFileSizeLimit(file, text, static_cast<rlim_t>(row.fileSizeLimit))
-                                  : saveFoundWords(file, text);
+        ? saveUnderFileSizeLimit(file, text, static_cast<rlim_t>(row.fileSizeLimit))
+        : saveFoundWords(file, text);
 
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.errorString.trimmed().isEmpty());
@@ -229,15 +233,14 @@ TEST_P(SaveOutputFailureTest, FailsWithAReasonAndLeavesWhatWasThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SaveOutput, SaveOutputFailureTest,
-    ::testing::Values(FailureCase{"FolderDoesNotExist", false, false, true, -1},
-                      FailureCase{"PathIsAFolder", false, true, false, -1},
-                      FailureCase{"DiskFullFromTheStart", false, false, false, 0},
-                      FailureCase{"DiskFullFromTheStartOverAnOldFile", true, false, false, 0},
-                      FailureCase{"DiskFillsPartWay", false, false, false, 64 * 1024},
-                      FailureCase{"DiskFillsPartWayOverAnOldFile", true, false, false, 64 * 1024}),
-    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(SaveOutput, SaveOutputFailureTest,
+                         ::testing::Values(FailureCase{"FolderDoesNotExist", false, false, true, -1},
+                                           FailureCase{"PathIsAFolder", false, true, false, -1},
+                                           FailureCase{"DiskFullFromTheStart", false, false, false, 0},
+                                           FailureCase{"DiskFullFromTheStartOverAnOldFile", true, false, false, 0},
+                                           FailureCase{"DiskFillsPartWay", false, false, false, 64 * 1024},
+                                           FailureCase{"DiskFillsPartWayOverAnOldFile", true, false, false, 64 * 1024}),
+                         [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 // The limit really does stop a plain save, so the rows above fail for the reason they claim.
 TEST_F(SaveOutputFileTest, TheFileSizeLimitAllowsWhatFits)
@@ -357,7 +360,8 @@ TEST_F(DefaultSaveFolderTest, IsTheDesktopWhenItExistsElseHome)
 
     ASSERT_TRUE(QFile::remove(home.filePath("Desktop")));
     ASSERT_TRUE(QDir(home.path()).mkdir("Desktop"));
-    EXPECT_EQ(QFileInfo(defaultSaveFolder()).absoluteFilePath(), QFileInfo(home.filePath("Desktop")).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(defaultSaveFolder()).absoluteFilePath(),
+              QFileInfo(home.filePath("Desktop")).absoluteFilePath());
 }
 
 } // namespace

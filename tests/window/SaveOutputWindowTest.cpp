@@ -3,9 +3,9 @@
 #include <engine/Engine.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -267,16 +267,16 @@ TEST_P(SaveWhileBusyTest, TheFileHoldsTheWordsOfTheMomentSaveWasChosen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SaveOutput, SaveWhileBusyTest,
-    ::testing::Values(BusyCase{"reset", [](SaveWhileBusyTest& test) { test.click("btnReset"); }},
-                      BusyCase{"findWithNewLetters",
-                               [](SaveWhileBusyTest& test) {
-                                   test.type("xyz");
-                                   test.click("btnFind");
-                                   EXPECT_EQ(test.theWindow()->engine().lngFound, 6);
-                               }},
-                      BusyCase{"close", [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
-    [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(SaveOutput, SaveWhileBusyTest,
+                         ::testing::Values(BusyCase{"reset", [](SaveWhileBusyTest& test) { test.click("btnReset"); }},
+                                           BusyCase{"findWithNewLetters",
+                                                    [](SaveWhileBusyTest& test) {
+                                                        test.type("xyz");
+                                                        test.click("btnFind");
+                                                        EXPECT_EQ(test.theWindow()->engine().lngFound, 6);
+                                                    }},
+                                           BusyCase{"close",
+                                                    [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
+                         [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -19,7 +19,7 @@ QString repeated(const QString& piece, int times)
 struct InputCase
 {
     const char* name;
-    QString before;     // already in the box, cursor at cursorAt
+    QString before; // already in the box, cursor at cursorAt
     int cursorAt;
     enum { Type, Paste, ProgramSet } how;
     QString entered;

@@ -20,7 +20,7 @@ std::map<std::string, std::string> captions()
 {
     RecordingDialogs dialogs;
     frmMain window(dialogs);
-    std::map<std::string, std::string> shown { { "(title)", window.windowTitle().toStdString() } };
+    std::map<std::string, std::string> shown{{"(title)", window.windowTitle().toStdString()}};
     for (const auto* button : window.findChildren<QAbstractButton*>())
         shown[button->objectName().toStdString()] = button->text().toStdString();
     for (const auto* frame : window.findChildren<QGroupBox*>())
