@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Dictionary.h"
+#include "engine/WordListReader.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/Controls.h"
-#include "engine/Dictionary.h"
 #include "engine/FoundList.h"
 #include "engine/Host.h"
+#include "engine/WordListReader.h"
 
 #include <array>
 #include <cstdint>
