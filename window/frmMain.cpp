@@ -54,6 +54,9 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
     setAcceptDrops(true);
+    // The layout and the captions are English: a right-to-left locale must not mirror the tick
+    // boxes and the scroll bar inside the fixed left-to-right geometry.
+    setLayoutDirection(Qt::LeftToRight);
 
     buildControls();
     chooseFonts();
