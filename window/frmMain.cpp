@@ -8,6 +8,7 @@
 #include "SaveOutput.h"
 #include "TextBoxes.h"
 #include "Twips.h"
+#include "WordListDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -357,8 +358,7 @@ void frmMain::btnResetClicked()
 void frmMain::btnLoadDictClicked()
 {
     handle([this] {
-        const QString path = dialogs_.openFileName(this, QStringLiteral("Load Dictionary"),
-                                                   QStringLiteral("Text (*.txt);;All files (*)"));
+        const QString path = dialogs_.openFileName(this, QStringLiteral("Load Dictionary"), wordlists::filters());
         if (path.isEmpty() || closed_)
             return;
         loadFile(path);
