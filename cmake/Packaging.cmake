@@ -21,7 +21,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries come from the binary itself (dpkg-shlibdeps); the font is one the window asks for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wamerican | wordlist")
 
 include(CPack)
