@@ -25,10 +25,14 @@ function(quilbex_install_man_page template section)
         "        set(CMAKE_INSTALL_FULL_\${dir} \"\${CMAKE_INSTALL_PREFIX}/\${dir_\${dir}}\")\n"
         "    endif()\n"
         "endforeach()\n"
-        "set(page [==[${CMAKE_CURRENT_BINARY_DIR}/installed/${page}]==])\n"
-        "configure_file([==[${template}]==] \"\${page}\" @ONLY)\n"
-        "execute_process(COMMAND gzip -9nf \"\${page}\" COMMAND_ERROR_IS_FATAL ANY)\n"
-        "file(INSTALL \"\${page}.gz\" DESTINATION \"\${CMAKE_INSTALL_FULL_MANDIR}/man${section}\")\n")
+        # A folder of its own per installation: cpack and cmake --install may run at once.
+        "string(RANDOM LENGTH 16 run)\n"
+        "set(work [==[${CMAKE_CURRENT_BINARY_DIR}/installing-]==])\n"
+        "string(APPEND work \${run})\n"
+        "configure_file([==[${template}]==] \"\${work}/${page}\" @ONLY)\n"
+        "execute_process(COMMAND gzip -9nf \"\${work}/${page}\" COMMAND_ERROR_IS_FATAL ANY)\n"
+        "file(INSTALL \"\${work}/${page}.gz\" DESTINATION \"\${CMAKE_INSTALL_FULL_MANDIR}/man${section}\")\n"
+        "file(REMOVE_RECURSE \"\${work}\")\n")
     install(SCRIPT ${script})
 endfunction()
 
@@ -36,10 +40,13 @@ endfunction()
 function(quilbex_install_gzipped file destination)
     get_filename_component(file ${file} ABSOLUTE)
     get_filename_component(name ${file} NAME)
-    set(copy ${CMAKE_CURRENT_BINARY_DIR}/installed/${name})
     install(CODE "
-        configure_file([==[${file}]==] [==[${copy}]==] COPYONLY)
-        execute_process(COMMAND gzip -9nf [==[${copy}]==] COMMAND_ERROR_IS_FATAL ANY)
-        file(INSTALL [==[${copy}.gz]==] DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        string(RANDOM LENGTH 16 run)
+        set(work [==[${CMAKE_CURRENT_BINARY_DIR}/installing-]==])
+        string(APPEND work \${run})
+        configure_file([==[${file}]==] \"\${work}/${name}\" COPYONLY)
+        execute_process(COMMAND gzip -9nf \"\${work}/${name}\" COMMAND_ERROR_IS_FATAL ANY)
+        file(INSTALL \"\${work}/${name}.gz\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${destination}\")
+        file(REMOVE_RECURSE \"\${work}\")
     ")
 endfunction()

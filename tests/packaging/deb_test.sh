@@ -61,7 +61,7 @@ for page in "$root"/usr/share/man/man*/*.gz; do
     text=$(zcat "$page")
     ! grep -q /usr/local <<<"$text" || fail "$name names /usr/local"
     for path in $(grep -oE '/usr/[^ "]+' <<<"$text" | sort -u); do
-        case $path in /usr/share/dict/*) continue ;; esac
+        case $path in /usr/share/dict | /usr/share/dict/*) continue ;; esac
         [ -e "$root$path" ] || fail "$name names $path, which the package does not hold"
     done
 done

@@ -32,6 +32,11 @@ const char* name(Busy busy)
     return "";
 }
 
+void PrintTo(Busy busy, std::ostream* os)
+{
+    *os << name(busy);
+}
+
 class ShortcutsTest : public WindowTest
 {
 protected:
@@ -114,6 +119,11 @@ struct KeyCase
     bool loadEnabled; // Load Dictionary's state in that situation
     bool saveEnabled;
 };
+
+void PrintTo(const KeyCase& row, std::ostream* os)
+{
+    *os << name(row.busy);
+}
 
 class CommandKeysTest : public ShortcutsTest, public ::testing::WithParamInterface<KeyCase>
 {
