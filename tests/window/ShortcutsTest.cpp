@@ -202,6 +202,26 @@ TEST_P(CloseKeyTest, ClosesTheWindowAsTheCloseButtonDoes)
 INSTANTIATE_TEST_SUITE_P(Shortcuts, CloseKeyTest, ::testing::Values(Busy::Idle, Busy::Run, Busy::Load, Busy::Save),
                          [](const auto& row) { return std::string(name(row.param)); });
 
+// The keys belong to the window wherever the focus is: no control takes them for itself (a text
+// box keeps only its own editing keys).
+TEST_F(ShortcutsTest, WorkFromEveryControl)
+{
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisible())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        const std::size_t opened = dialogs.openRequests.size();
+        const std::size_t saved = dialogs.saveRequests.size();
+        press(Qt::Key_O);
+        press(Qt::Key_S);
+        EXPECT_EQ(dialogs.openRequests.size(), opened + 1);
+        EXPECT_EQ(dialogs.saveRequests.size(), saved + 1);
+    }
+    EXPECT_GE(dialogs.openRequests.size(), 11u) << "fewer controls than the window has";
+}
+
 QMessageBox* aboutBox(const frmMain& window)
 {
     return window.findChild<QMessageBox*>(QStringLiteral("dlgAbout"));
