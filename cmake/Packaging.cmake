@@ -21,7 +21,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries come from the binary itself (dpkg-shlibdeps); the font is one the window asks for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wamerican | wordlist")
+
+# The documents every Debian package carries: the licence in the machine-readable format, and
+# the changelog (a native package's, as the version has no Debian revision).
+execute_process(COMMAND date -u -R -d "${QUILBEX_RELEASE_DATE}"
+    OUTPUT_VARIABLE QUILBEX_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
+configure_file(data/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+configure_file(data/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${doc_dir})
+quilbex_install_gzipped(${PROJECT_BINARY_DIR}/doc/changelog ${doc_dir})
 
 include(CPack)

@@ -4,9 +4,10 @@
 #   scripts/deps.sh test   that, and what the tests and benchmarks take
 #   scripts/deps.sh docs   that, and what retaking the screenshots takes
 set -euo pipefail
-run_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool xclip x11-utils wamerican wamerican-huge
-               desktop-file-utils appstream libxml2-utils groff-base man-db dpkg-dev file libxtst-dev
+run_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2)
+# qt6-translations-l10n: the tests show that Qt's German and French never reach a message.
+test_packages=(qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool xclip x11-utils wamerican wamerican-huge
+               desktop-file-utils appstream libxml2-utils groff-base man-db dpkg-dev file lintian libxtst-dev
                clang libclang-rt-14-dev clang-format)
 # Only for retaking the README's screenshots (scripts/screenshots.sh).
 docs_packages=(imagemagick qt6ct)

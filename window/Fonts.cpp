@@ -19,6 +19,7 @@ constexpr qreal kCaptionPoints = 8.0;
 constexpr qreal kInputPoints = 18.0;
 constexpr qreal kStep = 0.25;
 constexpr qreal kSmallest = 5.0;
+const QString kSansSerif = QStringLiteral("sans-serif");
 
 // Where a frame's title starts: the frame style's left offset and padding.
 constexpr int kFrameTitleLeft = 8;
@@ -79,7 +80,8 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
     };
     QStringList candidates;
     for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family))
+        // A generic family is no installed font: fontconfig resolves it to one.
+        if (QFontDatabase::hasFamily(family) || family == kSansSerif)
             candidates += family;
     }
     candidates += fallback.family();
@@ -90,6 +92,8 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
     for (const QString& family : candidates) {
         QFont font = fallback;
         font.setFamilies({family});
+        if (family == kSansSerif)
+            font.setStyleHint(QFont::SansSerif);
         for (qreal size = kCaptionPoints; size > bestSize && size >= kSmallest; size -= kStep) {
             font.setPointSizeF(size);
             if (allFit(font)) {

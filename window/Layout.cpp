@@ -91,8 +91,11 @@ QRect windowGeometry(const Control& c)
 QStringList fontFamilies()
 {
     // Liberation Sans and its twins share Arial's widths, narrow enough for the classic 8 points.
-    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
-            QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")};
+    // DejaVu Sans is wider but always there where Qt is; "sans-serif" lets fontconfig choose
+    // when none of these is installed, rather than the system's default, which can be a serif.
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),     QStringLiteral("Arial"),
+            QStringLiteral("Nimbus Sans"),     QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("sans-serif")};
 }
 
 } // namespace layout

@@ -38,7 +38,8 @@ QRect geometry(const Control& c);
 // In pixels, relative to the window's client area.
 QRect windowGeometry(const Control& c);
 
-// The families the window's fonts are taken from, best first; the system's default follows them.
+// The families the window's fonts are taken from, best first, ending with the generic "sans-serif";
+// the system's default follows them.
 QStringList fontFamilies();
 
 } // namespace layout

@@ -1,6 +1,7 @@
 #include "LoadDictionary.h"
 
 #include "Dialogs.h"
+#include "SystemReason.h"
 
 #include "engine/Engine.h"
 
@@ -28,8 +29,8 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
     case Status::CannotOpen:
     case Status::CannotRead: {
         // The loader refuses devices, pipes and sockets with ENODEV, whose own text would puzzle.
-        const QString reason = result.systemError == ENODEV ? QObject::tr("It is not a regular file")
-                                                            : qt_error_string(result.systemError);
+        const QString reason =
+            result.systemError == ENODEV ? QObject::tr("It is not a regular file") : systemReason(result.systemError);
         return result.status == Status::CannotOpen
             ? QObject::tr("Cannot open the word list %1:\n%2.").arg(file, reason)
             : QObject::tr("Cannot read the word list %1:\n%2.").arg(file, reason);

@@ -1,6 +1,7 @@
 #include "SaveOutput.h"
 
 #include "Dialogs.h"
+#include "SystemReason.h"
 
 #include <engine/FoundList.h>
 
@@ -37,11 +38,8 @@ constexpr int kChunks = 4;
 
 QString reasonFor(int error)
 {
-    QString reason = qt_error_string(error);
-    // Never leave the user with an empty reason.
-    if (reason.trimmed().isEmpty())
-        reason = QCoreApplication::translate("SaveOutput", "System error %1").arg(error);
-    return reason;
+    // In English, as every message is; never empty.
+    return systemReason(error);
 }
 
 // The file the words end up in: a symbolic link is followed, so the link stays and its target

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "About.h"
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "Layout.h"
@@ -7,6 +8,7 @@
 #include "SaveOutput.h"
 #include "TextBoxes.h"
 #include "Twips.h"
+#include "WordListDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,8 +18,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -54,11 +58,15 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
     setAcceptDrops(true);
+    // The layout and the captions are English: a right-to-left locale must not mirror the tick
+    // boxes and the scroll bar inside the fixed left-to-right geometry.
+    setLayoutDirection(Qt::LeftToRight);
 
     buildControls();
     chooseFonts();
     bindHolders();
     connectEvents();
+    addShortcuts();
     pushHolders();
     txtInput->setFocus();
 }
@@ -252,6 +260,37 @@ void frmMain::connectEvents()
     txtOutput->viewport()->installEventFilter(this);
 }
 
+void frmMain::addShortcuts()
+{
+    // The keys add nothing to the window's look. Load and Save press their buttons, which do
+    // nothing while disabled; Ctrl+Q closes as the title bar's button does.
+    const auto bind = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { btnLoadDict->click(); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { btnSaveOutput->click(); });
+    bind(QKeySequence(Qt::Key_F1), [this] { showAbout(); });
+}
+
+void frmMain::showAbout()
+{
+    if (closed_)
+        return;
+    if (!about_) {
+        about_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("About Quilbex"), aboutText(), QMessageBox::Close,
+                                 this);
+        about_->setObjectName(QStringLiteral("dlgAbout"));
+        about_->setTextFormat(Qt::RichText);
+        about_->setIconPixmap(QApplication::windowIcon().pixmap(64));
+        // A run or a load goes on while the box is open.
+        about_->setWindowModality(Qt::NonModal);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
 template <typename F>
 void frmMain::handle(F&& handler)
 {
@@ -319,8 +358,7 @@ void frmMain::btnResetClicked()
 void frmMain::btnLoadDictClicked()
 {
     handle([this] {
-        const QString path = dialogs_.openFileName(this, QStringLiteral("Load Dictionary"),
-                                                   QStringLiteral("Text (*.txt);;All files (*)"));
+        const QString path = dialogs_.openFileName(this, QStringLiteral("Load Dictionary"), wordlists::filters());
         if (path.isEmpty() || closed_)
             return;
         loadFile(path);
@@ -381,6 +419,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     host_.stop();
     tmrStats->stop();
     closed_ = true;
+    if (about_)
+        about_->close();
     if (handlerDepth_ == 0)
         emit finished();
 }

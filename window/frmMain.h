@@ -20,6 +20,7 @@ class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QTimer;
 
@@ -66,6 +67,8 @@ private:
     // Drag and drop events on the window or a text box; true when they were file drops.
     bool fileDropEvent(QEvent* event);
     void connectEvents();
+    void addShortcuts();
+    void showAbout();
     void pushHolders();
     void passEvents();
     bool windowKey(QKeyEvent* key, QPushButton* focusedButton);
@@ -120,6 +123,7 @@ private:
     QPushButton* btnStop = nullptr;
     QPushButton* btnReset = nullptr;
     QLabel* Label8 = nullptr;
+    QMessageBox* about_ = nullptr;
 
     Binding binding_;
     std::uint64_t shownPointer_ = ~std::uint64_t{0};

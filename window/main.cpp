@@ -1,12 +1,10 @@
 #include "Dialogs.h"
-#include "Translations.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDirIterator>
 #include <QIcon>
-#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,6 +13,10 @@
 namespace {
 
 const QString kProgramName = QStringLiteral("quilbex");
+
+// No translation is installed, not even Qt's own for its dialogs and its command-line parser: the
+// window's captions and the program's messages are English, and Qt's German "Aufruf:" or
+// "Abbrechen" beside them would put two languages into one screen.
 
 // Options that QApplication takes out of the command line itself; known here too, hidden from
 // --help, so that reading the command line before QApplication exists does not refuse them.
@@ -44,7 +46,6 @@ Command readCommandLine(int& argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
-    installQtTranslations(QLocale::system());
 
     QCommandLineParser parser;
     // Qt's own options are single-dash words (-style fusion).
@@ -117,7 +118,6 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(QUILBEX_APP_ID));
     QApplication::setWindowIcon(programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
-    installQtTranslations(QLocale::system());
 
     SystemDialogs dialogs;
     frmMain window(dialogs);

@@ -8,10 +8,11 @@ out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 failed=0
 
-# Runs the program without a display, in English (Qt translates its parser messages); sets
-# status, stdout and stderr.
+# The locale the program runs in.
+locale=(LC_ALL=C.UTF-8)
+# Runs the program without a display, in $locale; sets status, stdout and stderr.
 run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL=C.UTF-8 "$program" "$@" >"$out" 2>"$err"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL "${locale[@]}" "$program" "$@" >"$out" 2>"$err"
     status=$?
     stdout=$(cat "$out") stderr=$(cat "$err")
 }
@@ -51,4 +52,15 @@ expect one.txt two.txt -- nonzero "" "only one word list"
 expect -platform -- nonzero "" "Missing value after '-platform'"
 # Every mistake points at --help.
 expect --bogus -- nonzero "" "quilbex --help"
+
+# One language per message: in a German or French locale, whose translations of Qt's parser texts
+# (qt6-translations-l10n) would say "Aufruf:" or "Option inconnue", every line stays English.
+for lang in de_DE.UTF-8 fr_FR.UTF-8; do
+    locale=(LANG="$lang" LANGUAGE="${lang%%_*}")
+    expect --help -- 0 "^Usage: .*quilbex \[options\] \[WORDLIST\]" ""
+    grep -q "^Options:" <<<"$stdout" || { echo "$lang: quilbex --help lacks Options: $stdout"; failed=1; }
+    grep -q "^Arguments:" <<<"$stdout" || { echo "$lang: quilbex --help lacks Arguments: $stdout"; failed=1; }
+    expect --no-such-option -- nonzero "" "^quilbex: Unknown option 'no-such-option'\."
+    expect -platform -- nonzero "" "Missing value after '-platform'"
+done
 exit $failed

@@ -44,5 +44,27 @@ fi
 mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quilbex" {print $1}')
 [ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/quilbex has mode $mode"
 
+# The documents of a Debian package: the machine-readable copyright and the changelog.
+root="$out/root"
+mkdir "$root"
+dpkg-deb -x "$deb" "$root"
+doc="$root/usr/share/doc/quilbex"
+head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "copyright is not in the machine-readable format"
+grep -q '^License: Expat' "$doc/copyright" || fail "copyright names no Expat (MIT) licence"
+zcat "$doc/changelog.gz" | head -1 | grep -q "^quilbex ($version) " || fail "changelog.gz does not start with $version"
+
+# Each man page names the paths of the prefix the package installs to: every /usr path it gives,
+# but the system's word lists, is a file of the package.
+for page in "$root"/usr/share/man/man*/*.gz; do
+    name=${page#"$root"/}
+    text=$(zcat "$page")
+    ! grep -q /usr/local <<<"$text" || fail "$name names /usr/local"
+    for path in $(grep -oE '/usr/[^ "]+' <<<"$text" | sort -u); do
+        case $path in /usr/share/dict | /usr/share/dict/*) continue ;; esac
+        [ -e "$root$path" ] || fail "$name names $path, which the package does not hold"
+    done
+done
+
 [ $failed -eq 0 ] && echo "$(basename "$deb"): Depends: $depends"
 exit $failed

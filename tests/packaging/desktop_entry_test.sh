@@ -14,6 +14,8 @@ key() { sed -n "s/^$1=//p" "$file"; }
 [ "$(basename "$file")" = "$id.desktop" ] || { echo "file name $(basename "$file")"; failed=1; }
 [ "$(key Exec)" = "quilbex %f" ] || { echo "Exec=$(key Exec)"; failed=1; }
 [ "$(key Icon)" = "$id" ] || { echo "Icon=$(key Icon)"; failed=1; }
+# The launcher shows it is starting until the window maps.
+[ "$(key StartupNotify)" = true ] || { echo "StartupNotify=$(key StartupNotify)"; failed=1; }
 for k in Name GenericName Comment Categories Keywords; do
     [ -n "$(key "$k")" ] || { echo "no $k"; failed=1; }
 done

@@ -8,6 +8,8 @@ expected_files()
         echo "usr/share/applications/$id.desktop"
         echo "usr/share/metainfo/$id.metainfo.xml"
         echo "usr/share/man/man1/quilbex.1.gz"
+        echo "usr/share/doc/quilbex/copyright"
+        echo "usr/share/doc/quilbex/changelog.gz"
         echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
         for size in 16 22 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/$id.png"

@@ -19,6 +19,9 @@ check 'string(/component/id)' "$id"
 check 'string(/component/launchable[@type="desktop-id"])' "$id.desktop"
 check 'string(/component/releases/release[1]/@version)' "$version"
 check 'string(/component/provides/binary)' quilbex
+check 'string(/component/developer/@id)' io.github.quilbex
+check 'string(/component/developer/name)' 'The Quilbex developers'
+check 'count(/component/releases/release[@version and @date])' 1
 check 'count(/component/screenshots/screenshot/image)' 1
 [ "$(basename "$file")" = "$id.metainfo.xml" ] || { echo "file name $(basename "$file")"; failed=1; }
 exit $failed

@@ -80,7 +80,7 @@ TEST_F(CaptionsTest, EveryCaptionShowsWholeInsideItsControl)
     const QByteArray expected = qgetenv("QUILBEX_TEST_FONT_FAMILY");
     if (!expected.isEmpty()) {
         ASSERT_EQ(used.family().toStdString(), expected.toStdString())
-            << "fontconfig did not keep to the one font folder";
+            << "not the family this set of fonts should give";
     }
 
     for (const layout::Control& c : layout::controls()) {

@@ -61,7 +61,7 @@ TEST_F(LoadDictionaryTest, CancelledDialogDoesNothing)
     click("btnLoadDict");
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     EXPECT_EQ(dialogs.openRequests[0].title, "Load Dictionary");
-    EXPECT_EQ(dialogs.openRequests[0].filter, "Text (*.txt);;All files (*)");
+    EXPECT_EQ(dialogs.openRequests[0].filter, "Word lists (*.txt *);;Text (*.txt);;All files (*)");
     EXPECT_TRUE(engine().cdLoadDict.FileName.empty());
     EXPECT_EQ(caption("lblNumDictWords"), "0");
     EXPECT_TRUE(dialogs.warnings.empty());
