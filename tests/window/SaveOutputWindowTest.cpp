@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <engine/Engine.h>
+#include <engine/FileReplacement.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -244,8 +245,8 @@ TEST_P(SaveWhileBusyTest, TheFileHoldsTheWordsOfTheMomentSaveWasChosen)
     QTimer user;
     user.setInterval(1);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        // The save's temporary file is there: the words are being written right now.
-        if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".quilbex-").size() != 1)
+        // A replacement of the file has begun: the words are being written right now.
+        if (quilbex::FileReplacement::pending() != 1)
             return;
         user.stop();
         duringSave = true;
@@ -278,5 +279,36 @@ INSTANTIATE_TEST_SUITE_P(SaveOutput, SaveWhileBusyTest,
                                            BusyCase{"close",
                                                     [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
                          [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
+
+// Save A of a long run is still being written when the user resets, runs again and saves B to the
+// same file; B finishes first. A, finishing last, must not bring its older words back.
+TEST_F(SaveOutputWindowTest, ALaterSaveOfTheSameFileWins)
+{
+    type("abcdefghij");
+    click("btnFind");
+    ASSERT_EQ(engine().lngFound, 3628800);
+    bool savedB = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (quilbex::FileReplacement::pending() != 1)
+            return;
+        user.stop();
+        click("btnReset");
+        type("xyz");
+        click("btnFind");
+        click("btnSaveOutput"); // B, inside A's save
+        savedB = true;
+    });
+    user.start();
+    click("btnSaveOutput"); // A
+    user.stop();
+    ASSERT_TRUE(savedB) << "B was not chosen while A was being written";
+    EXPECT_EQ(dialogs.saveRequests.size(), 2u);
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), joined(firstArrangements("xyz", 6))) << "B's words, saved last, stay";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.txt"});
+}
 
 } // namespace
