@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -265,16 +264,17 @@ SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilb
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
-    QElapsedTimer clock;
-    clock.start();
     std::unique_ptr<SaveProgressWindow> window;
+    QTimer appear;
+    appear.setSingleShot(true);
+    QObject::connect(&appear, &QTimer::timeout, [&] {
+        window = std::make_unique<SaveProgressWindow>(parent, path, progress);
+        window->show();
+    });
+    appear.start(progressDelay);
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!window && clock.elapsed() >= progressDelay.count()) {
-            window = std::make_unique<SaveProgressWindow>(parent, path, progress);
-            window->show();
-        }
         if (window)
             window->setValue(progress.permille.load());
     });
