@@ -5,12 +5,15 @@
 #include <engine/FileReplacement.h>
 #include <engine/FoundList.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -241,7 +244,27 @@ public:
 
     void setValue(int permille) { bar_->setValue(permille); }
 
+    void showWithoutTakingFocus()
+    {
+        returnTo_ = QApplication::activeWindow();
+        shown_.start();
+        show();
+    }
+
 protected:
+    // Some platforms (and window managers) make every new window the active one whatever it
+    // asks; such an activation, coming at once, goes straight back to the window that had it. A
+    // user's click on this window later makes it active for good, and its access key works there.
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && returnTo_ && returnTo_ != this &&
+            shown_.isValid() && shown_.elapsed() < 250) {
+            shown_.invalidate();
+            returnTo_->activateWindow();
+        }
+        QWidget::changeEvent(event);
+    }
+
     // The window goes when the save is done, not before: closing it would neither cancel nor
     // finish anything.
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
@@ -249,6 +272,8 @@ protected:
 private:
     QProgressBar* bar_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPointer<QWidget> returnTo_;
+    QElapsedTimer shown_;
 };
 
 } // namespace
@@ -269,7 +294,7 @@ SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilb
     appear.setSingleShot(true);
     QObject::connect(&appear, &QTimer::timeout, [&] {
         window = std::make_unique<SaveProgressWindow>(parent, path, progress);
-        window->show();
+        window->showWithoutTakingFocus();
     });
     appear.start(progressDelay);
     QTimer poll;
