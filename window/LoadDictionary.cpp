@@ -38,16 +38,16 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
     return {};
 }
 
-quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path)
+quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path, const QByteArray& fileName)
 {
-    engine.cdLoadDict.FileName = QFile::encodeName(path).toStdString();
+    engine.cdLoadDict.FileName = (fileName.isEmpty() ? QFile::encodeName(path) : fileName).toStdString();
     return engine.btnLoadDictClick();
 }
 
 quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::Engine& engine, const QString& path,
-                                  const std::function<void()>& beforeWarning)
+                                  const std::function<void()>& beforeWarning, const QByteArray& fileName)
 {
-    const quilbex::LoadResult result = loadDictionaryFile(engine, path);
+    const quilbex::LoadResult result = loadDictionaryFile(engine, path, fileName);
     if (result.ok() || engine.isClosed())
         return result;
     if (beforeWarning)
