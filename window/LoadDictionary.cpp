@@ -22,6 +22,11 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
             .arg(file);
     case Status::NotText:
         return QObject::tr("Cannot load the word list %1:\nIt is not a text file: it holds NUL bytes.").arg(file);
+    case Status::TooLittleMemory:
+        return QObject::tr("Cannot load the word list %1:\nIt needs more memory than this computer has free (%2 MiB); "
+                           "the list loaded before stays.")
+            .arg(file)
+            .arg(result.memoryAvailable >> 20);
     case Status::NoWords:
         return QObject::tr("Cannot load the word list %1:\nIt holds no words: it is empty or has only blank lines.")
             .arg(file);
