@@ -189,7 +189,7 @@ SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words,
 
 SaveResult saveFoundWords(const QString& path, const std::string& text)
 {
-    return saveFoundWords(path, quilbex::FoundWords::stored(std::make_shared<const std::string>(text), 1));
+    return saveFoundWords(path, quilbex::FoundWords::stored(std::string_view(text), 1));
 }
 
 void setSaveProgressDelay(std::chrono::milliseconds delay)

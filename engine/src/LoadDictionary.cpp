@@ -1,5 +1,7 @@
 #include "engine/Engine.h"
 
+#include "LoadSteps.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -8,11 +10,6 @@ namespace quilbex {
 
 namespace {
 
-// Besides every 100th line, a load yields once this many bytes have been read and split since
-// its last yield, so a file of few but enormous lines cannot hold the window still.
-// The bytes are few, about as many as a hundred short lines: the window paces its event passes
-// by counting yields, and so sees the same pace in every part of a load.
-constexpr std::size_t kYieldBytes = 4096;
 // Memory given back between two yields when a list is dropped.
 constexpr std::size_t kReleaseBytes = std::size_t{256} << 10;
 

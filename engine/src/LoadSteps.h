@@ -11,6 +11,13 @@ namespace quilbex {
 // is read, takes memory in steps of this size, and no step takes long.
 constexpr std::size_t kStepBytes = std::size_t{1} << 20;
 
+// Besides every 100th line, a load yields once this many bytes have been read and split since
+// its last yield, so a file of few but enormous lines cannot hold the window still; a dictionary
+// search yields once this many bytes of words have been recorded since its last yield. The
+// bytes are few, about as many as a hundred short lines: the window paces its event passes by
+// counting yields, and so sees the same pace in every part of a load or a search.
+constexpr std::size_t kYieldBytes = 4096;
+
 namespace swar {
 
 // Splitting looks at eight bytes at a time for the few that matter: CR, LF and NUL.
