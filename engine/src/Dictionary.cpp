@@ -10,14 +10,6 @@ namespace quilbex {
 
 namespace {
 
-// Lines moved between two calls of groupByFirstLetter's goOn, and memory given back between two:
-// about as much work as a load does between its yields, so that a window that paces its event
-// passes by counting yields keeps its pace.
-constexpr std::size_t kGroupStepLines = 256;
-constexpr std::size_t kReleaseStepBytes = std::size_t{256} << 10;
-// The most memory other lines may take aside while the letter lines close up.
-constexpr std::size_t kAsideBytes = std::size_t{4} << 20;
-
 // The most lines a text of that many bytes can hold: every line but the last has a terminator.
 std::size_t maxLinesIn(std::size_t textBytes)
 {

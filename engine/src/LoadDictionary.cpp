@@ -8,13 +8,6 @@
 
 namespace quilbex {
 
-namespace {
-
-// Memory given back between two yields when a list is dropped.
-constexpr std::size_t kReleaseBytes = std::size_t{256} << 10;
-
-} // namespace
-
 LoadResult Engine::btnLoadDictClick()
 {
     if (cdLoadDict.FileName.empty() || inRun_ || loading_ || closed_)
@@ -91,7 +84,7 @@ LoadResult Engine::LoadDictionary()
     // list dropped is the old one once the new one is in, or else the one that was refused.
     // Nothing searches the old list meanwhile, for Find Anagrams is still disabled.
     Dictionary& dropped = result.ok() ? strDictionary : fresh;
-    while (!dropped.releaseSome(kReleaseBytes)) {
+    while (!dropped.releaseSome(kReleaseStepBytes)) {
         host_.yield();
         if (closed_) {
             loading_ = false;

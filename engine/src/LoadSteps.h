@@ -7,16 +7,31 @@
 
 namespace quilbex {
 
+// The sizes of the steps loads and searches take. The fuzz target builds the engine with
+// QUILBEX_TUNABLE_STEPS and makes them small, so that short inputs cross every step's boundary.
+#ifdef QUILBEX_TUNABLE_STEPS
+#define QUILBEX_STEP_SIZE inline
+#else
+#define QUILBEX_STEP_SIZE inline constexpr
+#endif
+
 // The most bytes read or committed in one step: a file that reports no size, or grows while it
 // is read, takes memory in steps of this size, and no step takes long.
-constexpr std::size_t kStepBytes = std::size_t{1} << 20;
+QUILBEX_STEP_SIZE std::size_t kStepBytes = std::size_t{1} << 20;
+// Lines moved between two calls of groupByFirstLetter's goOn, and memory given back between two:
+// about as much work as a load does between its yields, so that a window that paces its event
+// passes by counting yields keeps its pace.
+QUILBEX_STEP_SIZE std::size_t kGroupStepLines = 256;
+QUILBEX_STEP_SIZE std::size_t kReleaseStepBytes = std::size_t{256} << 10;
+// The most memory other lines may take aside while the letter lines close up.
+QUILBEX_STEP_SIZE std::size_t kAsideBytes = std::size_t{4} << 20;
 
 // Besides every 100th line, a load yields once this many bytes have been read and split since
 // its last yield, so a file of few but enormous lines cannot hold the window still; a dictionary
 // search yields once this many bytes of words have been recorded since its last yield. The
 // bytes are few, about as many as a hundred short lines: the window paces its event passes by
 // counting yields, and so sees the same pace in every part of a load or a search.
-constexpr std::size_t kYieldBytes = 4096;
+QUILBEX_STEP_SIZE std::size_t kYieldBytes = 4096;
 
 namespace swar {
 
