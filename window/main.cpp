@@ -2,6 +2,7 @@
 #include "SaveOutput.h"
 #include "TerminationSignals.h"
 #include "Translations.h"
+#include "WhenExposed.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -11,11 +12,9 @@
 #include <QIcon>
 #include <QLocale>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <optional>
 
 namespace {
@@ -122,36 +121,6 @@ QIcon programIcon()
     while (files.hasNext())
         icon.addFile(files.next());
     return icon;
-}
-
-// Runs action once, from the event loop, when widget's window is first shown on the screen.
-void whenExposed(QWidget* widget, std::function<void()> action)
-{
-    class Watch : public QObject
-    {
-    public:
-        Watch(QWidget* widget, std::function<void()> action)
-            : QObject(widget)
-            , widget_(widget)
-            , action_(std::move(action))
-        {
-        }
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::Expose && widget_->windowHandle() && widget_->windowHandle()->isExposed()) {
-                watched->removeEventFilter(this);
-                QTimer::singleShot(0, widget_, std::move(action_));
-                deleteLater();
-            }
-            return false;
-        }
-
-    private:
-        QWidget* widget_;
-        std::function<void()> action_;
-    };
-    widget->winId(); // the window handle exists from here on
-    widget->windowHandle()->installEventFilter(new Watch(widget, std::move(action)));
 }
 
 } // namespace
