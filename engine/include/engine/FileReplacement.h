@@ -20,7 +20,8 @@ namespace quilbex {
 //    set-user-ID and set-group-ID bits. Its other hard links keep the old text.
 //  - Where the folder cannot take a new file but the file itself is writable, the text is
 //    written in place, after the room for it is reserved (fallocate), so a full disk fails
-//    before the old text is touched. Such saves of one file run one after another.
+//    before the old text is touched. Such saves of one file run one after another; they change
+//    the file itself, so its other hard links see the new text.
 //  - A symbolic link is followed: the link stays and its target gets the text.
 //  - A folder, FIFO, device or socket is refused, and a name the filesystem would refuse fails
 //    at begin(), before any text is written.
