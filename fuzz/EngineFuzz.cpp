@@ -10,9 +10,14 @@
 // action % 8: 1 Stop, 2 Reset, 3 close the window, 4 Find again, 5 a statistics timer tick, else
 // nothing; it is pressed inside the yield of that number (counted from 1). options: bit 0 Spell
 // Check, 1 Allow Shorter Words, 2 Statistics, 3 Anagram Output, 4 ticked boxes show grayed.
-// Bytes missing at the end read as 0.
+// Bytes missing at the end read as 0. The step byte's upper six bits choose the sizes of the
+// engine's steps for that step (0: the program's own): bytes read and committed at a time, bytes
+// between yields, lines regrouped between yields, memory given back at a time, whether other
+// lines among letters in order move aside or the list is regrouped, and the room of each read of
+// the found text. Small sizes put every boundary within reach of inputs of a few hundred bytes.
 
 #include "EngineAccess.h"
+#include "LoadSteps.h"
 #include "Model.h"
 
 #include "engine/Engine.h"
@@ -53,6 +58,26 @@ Action actionOf(std::uint8_t byte)
 }
 
 std::string context; // the step being checked, for the report of a mismatch
+
+void tuneSteps(unsigned t)
+{
+    using namespace quilbex;
+    if (t == 0) {
+        kStepBytes = std::size_t{1} << 20;
+        kYieldBytes = 4096;
+        kGroupStepLines = 256;
+        kReleaseStepBytes = std::size_t{256} << 10;
+        kAsideBytes = std::size_t{4} << 20;
+        fuzz::readRoom = 64 * 1024;
+        return;
+    }
+    kStepBytes = std::size_t{16} << (t % 8); // 16 to 2048
+    kYieldBytes = std::size_t{32} << (t / 8 % 8); // 32 to 4096
+    kGroupStepLines = 1 + t % 7;
+    kReleaseStepBytes = 4096;
+    kAsideBytes = t % 2 ? 0 : std::size_t{4} << 20;
+    fuzz::readRoom = quilbex::FoundTextReader::kMinimumRoom + 17 * t;
+}
 
 void check(bool ok, const char* what)
 {
@@ -338,7 +363,7 @@ void Session::search(std::uint8_t options, Action action, int at, std::string in
     } else if (n > 0) {
         bool pastAction = false;
         bool oneMore = false;
-        for (const model::Visit& v : model::spellCheck(dict_, typed, shorter, stats)) {
+        for (const model::Visit& v : model::spellCheck(dict_, typed, shorter, stats, quilbex::kYieldBytes)) {
             const std::string& word = dict_.lines[static_cast<std::size_t>(v.position)];
             if (v.recorded)
                 full.push_back(word);
@@ -402,6 +427,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Session session;
     for (int step = 0; step < 8 && !in.empty(); ++step) {
         const std::uint8_t kind = in.byte();
+        tuneSteps(kind >> 2);
         if (kind % 4 == 0) {
             const Action action = actionOf(in.byte());
             const int at = in.word();

@@ -178,15 +178,26 @@ bool spelledFrom(const std::vector<Char>& pool, const std::string& word, bool sh
 
 } // namespace
 
-std::vector<Visit> spellCheck(const Dictionary& dict, std::string_view input, bool shorter, bool stats)
+std::vector<Visit> spellCheck(const Dictionary& dict, std::string_view input, bool shorter, bool stats,
+                              std::size_t yieldBytes)
 {
     const std::vector<Char> pool = chars(input);
     std::vector<Visit> visits;
+    std::size_t recorded = 0; // bytes of the words recorded, CR LF between them
+    std::size_t words = 0;
+    std::size_t atYield = 0;
     for (int k = 0; k < 26; ++k) {
         if (input.find(static_cast<char>('a' + k)) == std::string_view::npos)
             continue;
-        for (std::int32_t p = dict.index[k]; p < dict.index[k + 1]; ++p)
-            visits.push_back({p, spelledFrom(pool, dict.lines[p], shorter), stats && p % 10 == 0});
+        for (std::int32_t p = dict.index[k]; p < dict.index[k + 1]; ++p) {
+            const bool spelled = spelledFrom(pool, dict.lines[p], shorter);
+            if (spelled)
+                recorded += (words++ > 0 ? 2 : 0) + dict.lines[p].size();
+            const bool yields = (stats && p % 10 == 0) || recorded >= atYield + yieldBytes;
+            if (yields)
+                atYield = recorded;
+            visits.push_back({p, spelled, yields});
+        }
     }
     return visits;
 }

@@ -72,7 +72,8 @@ struct Word
 std::vector<Word> arrangements(std::string_view input, bool shorter);
 
 // One dictionary position as the spell check walks it: whether its word is recorded, and
-// whether the search yields after it.
+// whether the search yields after it: at every tenth position with Statistics on, and otherwise
+// once yieldBytes bytes of words (CR LF between them) have been recorded since the last yield.
 struct Visit
 {
     std::int32_t position;
@@ -83,7 +84,8 @@ struct Visit
 // The dictionary positions the spell check examines, in order: the ranges of the letters "a" to
 // "z" that the input holds. A word is recorded when its characters are a sub-multiset of the
 // input's (all of them, and nothing else, when not shorter).
-std::vector<Visit> spellCheck(const Dictionary& dict, std::string_view input, bool shorter, bool stats);
+std::vector<Visit> spellCheck(const Dictionary& dict, std::string_view input, bool shorter, bool stats,
+                              std::size_t yieldBytes);
 
 // The output box after a run that recorded these words and ended normally: every word and a
 // line break, cut to the box's 10000 characters, then the last line break taken off.

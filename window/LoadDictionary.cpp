@@ -23,6 +23,11 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
             .arg(file);
     case Status::NotText:
         return QObject::tr("Cannot load the word list %1:\nIt is not a text file: it holds NUL bytes.").arg(file);
+    case Status::TooLittleMemory:
+        return QObject::tr("Cannot load the word list %1:\nIt needs more memory than this computer has free (%2 MiB); "
+                           "the list loaded before stays.")
+            .arg(file)
+            .arg(result.memoryAvailable >> 20);
     case Status::NoWords:
         return QObject::tr("Cannot load the word list %1:\nIt holds no words: it is empty or has only blank lines.")
             .arg(file);
@@ -39,16 +44,16 @@ QString loadFailureText(const QString& path, const quilbex::LoadResult& result)
     return {};
 }
 
-quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path)
+quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path, const QByteArray& fileName)
 {
-    engine.cdLoadDict.FileName = QFile::encodeName(path).toStdString();
+    engine.cdLoadDict.FileName = (fileName.isEmpty() ? QFile::encodeName(path) : fileName).toStdString();
     return engine.btnLoadDictClick();
 }
 
 quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::Engine& engine, const QString& path,
-                                  const std::function<void()>& beforeWarning)
+                                  const std::function<void()>& beforeWarning, const QByteArray& fileName)
 {
-    const quilbex::LoadResult result = loadDictionaryFile(engine, path);
+    const quilbex::LoadResult result = loadDictionaryFile(engine, path, fileName);
     if (result.ok() || engine.isClosed())
         return result;
     if (beforeWarning)

@@ -17,11 +17,12 @@ class Engine;
 QString loadFailureText(const QString& path, const quilbex::LoadResult& result);
 
 // Loads path as the dictionary, as Load Dictionary does once its dialog has a name. The caller
-// words a failure with loadFailureText unless the window closed during the load.
-quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path);
+// words a failure with loadFailureText unless the window closed during the load. fileName, when
+// given, is the name to open byte for byte (one that is not valid text, from the command line).
+quilbex::LoadResult loadDictionaryFile(quilbex::Engine& engine, const QString& path, const QByteArray& fileName = {});
 
 // The Load Dictionary command once its dialog has a name: loads path and, when that fails and
 // the window is still open, shows one warning naming the file and the reason. beforeWarning
 // runs just before the warning shows (the window brings its widgets up to date).
 quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::Engine& engine, const QString& path,
-                                  const std::function<void()>& beforeWarning = {});
+                                  const std::function<void()>& beforeWarning = {}, const QByteArray& fileName = {});

@@ -3,18 +3,23 @@
 #include "Dialogs.h"
 #include "SystemReason.h"
 
+#include <engine/FileReplacement.h>
 #include <engine/FoundList.h>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
-#include <QRandomGenerator>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cerrno>
 #include <condition_variable>
@@ -25,13 +30,10 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 std::chrono::milliseconds progressDelay{500};
+std::atomic<bool> cancelEverySave{false};
 
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr int kChunks = 4;
@@ -40,60 +42,6 @@ QString reasonFor(int error)
 {
     // In English, as every message is; never empty.
     return systemReason(error);
-}
-
-// The file the words end up in: a symbolic link is followed, so the link stays and its target
-// gets the words.
-QString finalPath(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; depth < 128 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? path : info.filePath();
-}
-
-// A new file with a short name in folder, created for writing only by us. The name stays well
-// below the system's limit whatever the target's name is.
-int createTemporary(const QString& folder, mode_t mode, QByteArray* name, int* error)
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray base = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder) + "/.quilbex-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = base;
-        for (int i = 0; i < 8; ++i)
-            candidate += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        const int fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            *name = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) {
-            *error = errno;
-            return -1;
-        }
-    }
-    *error = EEXIST;
-    return -1;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size, int* error)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = errno;
-            return false;
-        }
-        if (written == 0) {
-            *error = EIO;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // Makes the text on a thread of its own, a few chunks ahead of the writer, so that making words
@@ -183,78 +131,150 @@ private:
     std::thread maker_;
 };
 
+// The size of the text, for a file written in place: made once without being kept.
+std::uint64_t textSize(const quilbex::FoundWords& words)
+{
+    quilbex::FoundTextReader reader(words);
+    std::vector<char> scratch(kChunk);
+    std::uint64_t size = 0;
+    while (const std::size_t n = reader.read(scratch.data(), scratch.size()))
+        size += n;
+    return size;
+}
+
+SaveResult failure(const quilbex::FileReplacement& replacement)
+{
+    if (replacement.failure() == quilbex::FileReplacement::Failure::NotRegularFile)
+        return {false,
+                QCoreApplication::translate("SaveOutput",
+                                            "It is not a regular file but a pipe, device or socket, so it "
+                                            "is not replaced")};
+    return {false, reasonFor(replacement.error())};
+}
+
 } // namespace
 
 SaveResult saveFoundWords(const QString& path, const quilbex::FoundWords& words, SaveProgress* progress)
 {
-    const QString target = finalPath(path);
-    const QByteArray targetName = QFile::encodeName(target);
-
-    // A new file gets the usual mode for new files; a replaced file keeps its own.
-    mode_t mode = 0666;
-    bool keepMode = false;
-    struct stat old
-    {
+    quilbex::FileReplacement replacement;
+    if (!replacement.begin(QFile::encodeName(path).toStdString()))
+        return failure(replacement);
+    const auto cancelled = [&] {
+        // Text written in place cannot be taken back: such a save always finishes.
+        return ((progress && progress->cancel.load(std::memory_order_relaxed)) ||
+                cancelEverySave.load(std::memory_order_relaxed)) &&
+            !replacement.pastReturn();
     };
-    if (::stat(targetName.constData(), &old) == 0) {
-        if (S_ISDIR(old.st_mode))
-            return {false, reasonFor(EISDIR)};
-        mode = 0600;
-        keepMode = true;
-    }
-
-    QByteArray temporary;
-    int error = 0;
-    const int fd = createTemporary(QFileInfo(target).path(), mode, &temporary, &error);
-    if (fd < 0)
-        return {false, reasonFor(error)};
-    auto fail = [&](int why, bool cancelled = false) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        SaveResult result{false, cancelled ? QString() : reasonFor(why), cancelled};
-        return result;
-    };
-    if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0)
-        return fail(errno);
-
+    if (replacement.needsSize() && !replacement.reserve(textSize(words)))
+        return failure(replacement);
     {
         ChunkPipe pipe(words, progress);
         std::size_t n = 0;
         while (const std::vector<char>* chunk = pipe.next(&n)) {
-            if (progress && progress->cancel.load(std::memory_order_relaxed))
-                return fail(0, true);
-            if (!writeAll(fd, chunk->data(), n, &error))
-                return fail(error);
+            if (cancelled())
+                return {false, {}, true};
+            if (!replacement.write(chunk->data(), n))
+                return failure(replacement);
             pipe.done(chunk);
         }
     }
-    // On disk before it takes the old file's place, so a crash leaves one or the other whole.
-    if (::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return fail(errno);
-    if (progress && progress->cancel.load())
-        return fail(0, true);
-    if (::close(fd) != 0) {
-        error = errno;
-        ::unlink(temporary.constData());
-        return {false, reasonFor(error)};
-    }
-    if (::rename(temporary.constData(), targetName.constData()) != 0) {
-        error = errno;
-        ::unlink(temporary.constData());
-        return {false, reasonFor(error)};
-    }
+    if (cancelled())
+        return {false, {}, true};
+    if (!replacement.commit())
+        return failure(replacement);
     return {true, {}};
 }
 
 SaveResult saveFoundWords(const QString& path, const std::string& text)
 {
-    return saveFoundWords(path, quilbex::FoundWords::stored(std::make_shared<const std::string>(text), 1));
+    return saveFoundWords(path, quilbex::FoundWords::stored(std::string_view(text), 1));
 }
 
 void setSaveProgressDelay(std::chrono::milliseconds delay)
 {
     progressDelay = delay;
 }
+
+void cancelAllSaves()
+{
+    cancelEverySave = true;
+}
+
+namespace {
+
+// The progress of a long save: a small window that shows itself without becoming the active
+// one, so the keyboard stays with the main window (Enter, Space and Esc keep their meaning
+// there). Its Cancel button takes no focus; it answers a click, or its access key once the user
+// has clicked the window active.
+class SaveProgressWindow : public QWidget
+{
+public:
+    SaveProgressWindow(QWidget* parent, const QString& path, SaveProgress& progress)
+        : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("saveProgress"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindowTitle(QCoreApplication::translate("SaveOutput", "Save Output"));
+        auto* layout = new QVBoxLayout(this);
+        auto* label = new QLabel(QCoreApplication::translate("SaveOutput", "Saving the words to \"%1\"...")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 this);
+        label->setTextFormat(Qt::PlainText);
+        layout->addWidget(label);
+        bar_ = new QProgressBar(this);
+        bar_->setRange(0, 1000);
+        layout->addWidget(bar_);
+        cancel_ = new QPushButton(QCoreApplication::translate("SaveOutput", "&Cancel"), this);
+        cancel_->setObjectName(QStringLiteral("cancelSave"));
+        cancel_->setFocusPolicy(Qt::NoFocus);
+        cancel_->setAutoDefault(false);
+        layout->addWidget(cancel_, 0, Qt::AlignRight);
+        QObject::connect(cancel_, &QPushButton::clicked, this, [this, &progress] {
+            progress.cancel = true;
+            cancel_->setEnabled(false);
+        });
+        if (parent) {
+            adjustSize();
+            move(parent->frameGeometry().center() - rect().center());
+        }
+    }
+
+    void setValue(int permille) { bar_->setValue(permille); }
+
+    void showWithoutTakingFocus()
+    {
+        returnTo_ = QApplication::activeWindow();
+        shown_.start();
+        show();
+    }
+
+protected:
+    // Some platforms (and window managers) make every new window the active one whatever it
+    // asks; such an activation, coming at once, goes straight back to the window that had it. A
+    // user's click on this window later makes it active for good, and its access key works there.
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow() && returnTo_ && returnTo_ != this &&
+            shown_.isValid() && shown_.elapsed() < 250) {
+            shown_.invalidate();
+            returnTo_->activateWindow();
+        }
+        QWidget::changeEvent(event);
+    }
+
+    // The window goes when the save is done, not before: closing it would neither cancel nor
+    // finish anything.
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
+private:
+    QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPointer<QWidget> returnTo_;
+    QElapsedTimer shown_;
+};
+
+} // namespace
 
 SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilbex::FoundWords& words)
 {
@@ -267,33 +287,25 @@ SaveResult saveWhileResponsive(QWidget* parent, const QString& path, const quilb
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
 
-    QElapsedTimer clock;
-    clock.start();
-    QPointer<QProgressDialog> dialog;
+    std::unique_ptr<SaveProgressWindow> window;
+    QTimer appear;
+    appear.setSingleShot(true);
+    QObject::connect(&appear, &QTimer::timeout, [&] {
+        window = std::make_unique<SaveProgressWindow>(parent, path, progress);
+        window->showWithoutTakingFocus();
+    });
+    appear.start(progressDelay);
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!dialog && clock.elapsed() >= progressDelay.count()) {
-            dialog = new QProgressDialog(QCoreApplication::translate("SaveOutput", "Saving the words to \"%1\"...")
-                                             .arg(QDir::toNativeSeparators(path)),
-                                         QCoreApplication::translate("SaveOutput", "Cancel"), 0, 1000, parent);
-            dialog->setObjectName(QStringLiteral("saveProgress"));
-            dialog->setWindowTitle(QCoreApplication::translate("SaveOutput", "Save Output"));
-            dialog->setAutoClose(false);
-            dialog->setAutoReset(false);
-            dialog->setMinimumDuration(0);
-            QObject::connect(dialog, &QProgressDialog::canceled, [&progress] { progress.cancel = true; });
-            dialog->show();
-        }
-        if (dialog)
-            dialog->setValue(progress.permille.load());
+        if (window)
+            window->setValue(progress.permille.load());
     });
     poll.start();
     loop.exec();
     // Also when the loop was told to end early (the program quits): the file is finished first.
     worker.join();
     poll.stop();
-    delete dialog;
     return result;
 }
 
@@ -317,8 +329,15 @@ void runSaveOutput(QWidget* parent, Dialogs& dialogs, const quilbex::FoundList& 
         return;
 
     const SaveResult result = saveWhileResponsive(parent, path, words);
-    if (result.ok || result.cancelled)
+    if (result.ok)
         return;
+    if (result.cancelled) {
+        dialogs.warning(
+            parent, title,
+            QCoreApplication::translate("SaveOutput", "The save to \"%1\" was cancelled: the file is as it was before.")
+                .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     dialogs.warning(parent, title,
                     QCoreApplication::translate("SaveOutput", "The words could not be saved to \"%1\".\n\n%2")
                         .arg(QDir::toNativeSeparators(path), result.errorString));

@@ -7,6 +7,11 @@
 
 namespace textboxes {
 
+bool isPair(QStringView text, qsizetype i)
+{
+    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+}
+
 namespace {
 
 bool isLineBreak(QChar c)
@@ -16,7 +21,7 @@ bool isLineBreak(QChar c)
 
 bool isPairAt(QStringView text, qsizetype i)
 {
-    return i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+    return isPair(text, i);
 }
 
 // UTF-16 length of the first n characters of text.
@@ -85,6 +90,25 @@ CharacterLimit::CharacterLimit(int maxCharacters, QObject* parent)
 
 QValidator::State CharacterLimit::validate(QString& input, int& pos) const
 {
+    // Only printable characters: a pasted NUL, tab or line break is dropped without a word, as
+    // what goes past the limit is.
+    // (Half of a surrogate pair is no printable QChar: such text is looked at character by character.)
+    if (std::any_of(input.cbegin(), input.cend(), [](QChar c) { return !c.isPrint(); })) {
+        QString printable;
+        printable.reserve(input.size());
+        int newPos = pos;
+        for (qsizetype i = 0; i < input.size();) {
+            const qsizetype units = textboxes::isPair(input, i) ? 2 : 1;
+            const char32_t c = units == 2 ? QChar::surrogateToUcs4(input[i], input[i + 1]) : input[i].unicode();
+            if (QChar::isPrint(c))
+                printable += QStringView(input).sliced(i, units);
+            else if (i < pos)
+                newPos -= static_cast<int>(std::min<qsizetype>(units, pos - i));
+            i += units;
+        }
+        input = printable;
+        pos = newPos;
+    }
     if (textboxes::characters(input) <= maxCharacters_) {
         accepted_ = input;
         return Acceptable;

@@ -11,6 +11,8 @@
 namespace textboxes {
 
 qsizetype characters(QStringView text);
+// Whether text holds a surrogate pair, one character, at i.
+bool isPair(QStringView text, qsizetype i);
 
 // Output box text as the engine holds it (CR LF line breaks) and as the widget shows it.
 QString toDisplay(std::string_view holder);
@@ -21,8 +23,9 @@ qsizetype holderLength(QStringView raw);
 
 } // namespace textboxes
 
-// Keeps a line edit to a number of characters: an edit that goes beyond cuts the inserted text to
-// what still fits, so typing past the limit is refused and a long paste is cut off.
+// Keeps a line edit to a number of printable characters: an edit that goes beyond cuts the
+// inserted text to what still fits, so typing past the limit is refused and a long paste is cut
+// off, and control characters in a paste (a NUL, a tab, a line break) are dropped.
 class CharacterLimit : public QValidator
 {
     Q_OBJECT

@@ -365,14 +365,15 @@ void frmMain::btnLoadDictClicked()
     });
 }
 
-void frmMain::loadDictionaryFile(const QString& path)
+void frmMain::loadDictionaryFile(const QString& path, const QByteArray& fileName)
 {
-    handle([this, &path] { loadFile(path); });
+    handle([this, &path, &fileName] { loadFile(path, fileName); });
 }
 
-void frmMain::loadFile(const QString& path)
+void frmMain::loadFile(const QString& path, const QByteArray& fileName)
 {
-    loadAndReport(this, dialogs_, engine_, path, [this] { pushHolders(); });
+    loadAndReport(
+        this, dialogs_, engine_, path, [this] { pushHolders(); }, fileName);
 }
 
 void frmMain::btnSaveOutputClicked()

@@ -41,8 +41,9 @@ public:
     // The yields' passes of event processing, for the responsiveness benchmark.
     WindowHost& host();
     // Loads path as the dictionary exactly as Load Dictionary does once its dialog has a name,
-    // failure message included.
-    void loadDictionaryFile(const QString& path);
+    // failure message included. fileName, when given, is the name to open byte for byte (path
+    // then only names it in a message).
+    void loadDictionaryFile(const QString& path, const QByteArray& fileName = {});
 
 signals:
     // The window has closed and no handler of it is still running: the program may end.
@@ -81,7 +82,7 @@ private:
     void btnStopClicked();
     void btnResetClicked();
     void btnLoadDictClicked();
-    void loadFile(const QString& path);
+    void loadFile(const QString& path, const QByteArray& fileName = {});
     void btnSaveOutputClicked();
     void txtInputChanged(const QString& text);
     void txtOutputEdited();

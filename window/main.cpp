@@ -1,12 +1,17 @@
 #include "Dialogs.h"
+#include "SaveOutput.h"
+#include "TerminationSignals.h"
+#include "WhenExposed.h"
 #include "frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDirIterator>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -31,7 +36,20 @@ struct Command
     // Set when the program has done its work (--help, --version or an error) and should end.
     std::optional<int> exitCode;
     QString wordList;
+    // The word list's name as given, byte for byte: a name that is not valid in the system's
+    // encoding cannot survive a trip through QString.
+    QByteArray wordListBytes;
 };
+
+// The argument the parser read as text, as it was given.
+QByteArray argumentBytes(int argc, char* argv[], const QStringList& arguments, const QString& argument)
+{
+    for (qsizetype i = std::min<qsizetype>(argc, arguments.size()) - 1; i > 0; --i) {
+        if (arguments[i] == argument)
+            return QByteArray(argv[i]);
+    }
+    return QFile::encodeName(argument);
+}
 
 void print(std::FILE* stream, const QString& text)
 {
@@ -75,22 +93,24 @@ Command readCommandLine(int& argc, char* argv[])
 
     const auto fail = [](const QString& message) {
         print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgramName, message));
-        return Command{EXIT_FAILURE, {}};
+        return Command{EXIT_FAILURE, {}, {}};
     };
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
         print(stdout, parser.helpText());
-        return Command{EXIT_SUCCESS, {}};
+        return Command{EXIT_SUCCESS, {}, {}};
     }
     if (parser.isSet(version)) {
         print(stdout, QStringLiteral("%1 %2\n").arg(kProgramName, QCoreApplication::applicationVersion()));
-        return Command{EXIT_SUCCESS, {}};
+        return Command{EXIT_SUCCESS, {}, {}};
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fail(QStringLiteral("only one word list can be given, not %1.").arg(files.size()));
-    return Command{std::nullopt, files.value(0)};
+    if (files.isEmpty())
+        return Command{std::nullopt, {}, {}};
+    return Command{std::nullopt, files[0], argumentBytes(argc, argv, QCoreApplication::arguments(), files[0])};
 }
 
 // Every size of the icon built into the program (window/CMakeLists.txt embeds them).
@@ -123,10 +143,25 @@ int main(int argc, char* argv[])
     frmMain window(dialogs);
     // Ends the program once the window has closed and its handlers have returned.
     QObject::connect(&window, &frmMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Ended by a signal, the program closes as the user would close it: a save in progress is
+    // finished (a second signal cancels it), open dialogs are dismissed, then the program ends.
+    TerminationSignals terminationSignals;
+    int signalsReceived = 0;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &window, [&window, &signalsReceived] {
+        if (++signalsReceived > 1)
+            cancelAllSaves();
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
+        window.close();
+    });
     window.show();
     if (!command.wordList.isEmpty()) {
-        // Loaded from the event loop, as Load Dictionary would be, with the window already up.
-        QTimer::singleShot(0, &window, [&window, &command] { window.loadDictionaryFile(command.wordList); });
+        // Loaded from the event loop, as Load Dictionary would be, once the window is on the
+        // screen, so that a message about the file stands over it.
+        whenExposed(&window,
+                    [&window, &command] { window.loadDictionaryFile(command.wordList, command.wordListBytes); });
     }
     return app.exec();
 }

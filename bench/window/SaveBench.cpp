@@ -3,6 +3,7 @@
 
 #include "SaveOutput.h"
 
+#include <engine/FileReplacement.h>
 #include <engine/FoundText.h>
 
 #include <QAbstractEventDispatcher>
@@ -74,6 +75,14 @@ void BM_SaveFoundWords(benchmark::State& state)
     if (!savedWhole(path))
         state.SkipWithError("the saved file has the wrong size");
     setBytes(state);
+}
+
+// The same with the named temporary that stands in where a filesystem has no unnamed files.
+void BM_SaveFoundWordsNamedTemporary(benchmark::State& state)
+{
+    quilbex::FileReplacement::setUnnamedTemporaryAllowed(false);
+    BM_SaveFoundWords(state);
+    quilbex::FileReplacement::setUnnamedTemporaryAllowed(true);
 }
 
 // As the window does it: on a thread of its own, the event loop running meanwhile. A timer asks
@@ -151,6 +160,7 @@ void BM_PlainWriteDurable(benchmark::State& state)
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_PlainWriteDurable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_SaveFoundWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+BENCHMARK(BM_SaveFoundWordsNamedTemporary)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_SaveWhileResponsive)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -331,5 +332,91 @@ void BM_WindowSpellCheck(benchmark::State& state)
     reportGap(state, worst);
 }
 BENCHMARK(BM_WindowSpellCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// Spell Check recording a hundred million words: a list of 100,000,000 lines "a" searched for "a",
+// Statistics on. Measured from outside the run: a thread posts an event to the window's thread
+// every millisecond, and the longest wait of one to be handled is the longest the window went
+// without answering. Needs about 1.5 GB of memory; runs only with QUILBEX_BENCH_MANY_WORDS=1.
+class Ping : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const auto now = Clock::now().time_since_epoch().count();
+        longest = std::max(longest, now - posted.load());
+        answered = true;
+        return true;
+    }
+    std::atomic<Clock::rep> posted{0};
+    std::atomic<bool> answered{true};
+    Clock::rep longest = 0;
+};
+
+void BM_WindowSpellCheckRecordsManyWords(benchmark::State& state)
+{
+    if (qEnvironmentVariable("QUILBEX_BENCH_MANY_WORDS") != "1") {
+        state.SkipWithError("set QUILBEX_BENCH_MANY_WORDS=1 (needs about 1.5 GB)");
+        return;
+    }
+    constexpr int kWords = 100'000'000;
+    const std::string path =
+        QDir::temp().filePath(QStringLiteral("quilbex-many-words-%1.txt").arg(::getpid())).toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::string block = [] {
+            std::string b;
+            for (int i = 0; i < 1 << 20; ++i)
+                b += "a\n";
+            return b;
+        }();
+        for (int i = 0; i < kWords / (1 << 20); ++i)
+            out << block;
+        for (int i = 0; i < kWords % (1 << 20); ++i)
+            out << "a\n";
+    }
+    Window w;
+    w.dialogs.openAnswer = QString::fromStdString(path);
+    w.find<QPushButton>("btnLoadDict")->click();
+    std::remove(path.c_str());
+    if (w.window.engine().lngDictWords != kWords) {
+        state.SkipWithError("the list did not load whole");
+        return;
+    }
+    w.setInput("a");
+    w.tick("chkSpell", true);
+    double worstGap = 0;
+    double worstPing = 0;
+    for (auto _ : state) {
+        Ping ping;
+        std::atomic<bool> running{true};
+        std::thread outside([&] {
+            while (running) {
+                if (ping.answered.exchange(false)) {
+                    ping.posted = Clock::now().time_since_epoch().count();
+                    QCoreApplication::postEvent(&ping, new QEvent(QEvent::User));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        worstGap = std::max(worstGap, w.clickAndMeasureGap("btnFind"));
+        running = false;
+        outside.join();
+        QCoreApplication::processEvents();
+        worstPing = std::max(worstPing, ms(Clock::duration(ping.longest)));
+        if (w.window.engine().lngFound != kWords)
+            state.SkipWithError("not every word was recorded");
+    }
+    state.counters["found"] = w.window.engine().lngFound;
+    state.counters["held_MB"] = static_cast<double>(w.window.engine().strFound.allocatedBytes()) / 1e6;
+    state.counters["longest_unanswered_ms"] = worstPing;
+    reportGap(state, worstGap);
+}
+BENCHMARK(BM_WindowSpellCheckRecordsManyWords)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace

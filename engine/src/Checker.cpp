@@ -2,6 +2,8 @@
 
 #include "engine/Utf8.h"
 
+#include "LoadSteps.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -100,6 +102,9 @@ void Engine::Checker(const std::string& Word)
 {
     Spelling spelling(Word);
     const auto lines = static_cast<std::int32_t>(strDictionary.size());
+    // Words recorded by the last yield: a search that records many words yields on them too, so
+    // the window keeps answering, Statistics ticked or not.
+    std::size_t recordedAtYield = strFound.storedBytes();
     for (int i = 0; i < 26; ++i) {
         if (Word.find(static_cast<char>('a' + i)) == std::string::npos)
             continue;
@@ -114,8 +119,14 @@ void Engine::Checker(const std::string& Word)
             if (lngCounter % 10 == 0 && blnStats) {
                 StatsUpdate();
                 host_.yield();
+                recordedAtYield = strFound.storedBytes();
                 // Reset threw this run away: the candidates after it belong to no run. Ending
                 // here also leaves the cleared counter as Reset set it.
+                if (runDiscarded_ || closed_)
+                    return;
+            } else if (strFound.storedBytes() >= recordedAtYield + kYieldBytes) {
+                host_.yield();
+                recordedAtYield = strFound.storedBytes();
                 if (runDiscarded_ || closed_)
                     return;
             }

@@ -10,12 +10,6 @@ namespace quilbex {
 
 namespace {
 
-// Lines moved between two calls of groupByFirstLetter's goOn, and memory given back between two:
-// about as much work as a load does between its yields, so that a window that paces its event
-// passes by counting yields keeps its pace.
-constexpr std::size_t kGroupStepLines = 256;
-constexpr std::size_t kReleaseStepBytes = std::size_t{256} << 10;
-
 // The most lines a text of that many bytes can hold: every line but the last has a terminator.
 std::size_t maxLinesIn(std::size_t textBytes)
 {
@@ -102,14 +96,17 @@ bool Dictionary::addLine(std::string_view line)
         return true;
     if (text_.reserved() == 0 && !reserveFor(kMaxTextBytes))
         return false;
-    if (line.size() > kMaxTextBytes - textUsed_)
+    // A line end follows every line, as in a file, so the lines can always be found again in
+    // the text alone.
+    if (line.size() >= kMaxTextBytes - textUsed_ || line.find_first_of("\r\n") != std::string_view::npos)
         return false;
-    const std::size_t textEnd = textUsed_ + line.size();
+    const std::size_t textEnd = textUsed_ + line.size() + 1;
     if (!text_.commit(std::min(std::max(textEnd, text_.committed() + kStepBytes), text_.reserved())) ||
         !lines_.commit(
             std::min(std::max((lineCount_ + 1) * sizeof(Line), lines_.committed() + kStepBytes), lines_.reserved())))
         return false;
     std::memcpy(text_.data() + textUsed_, line.data(), line.size());
+    text_.data()[textEnd - 1] = '\n';
     lines()[lineCount_++] = {static_cast<std::uint32_t>(textUsed_), static_cast<std::uint32_t>(line.size())};
     textUsed_ = textEnd;
     noteBucket(bucketOf(line));
@@ -131,9 +128,12 @@ bool Dictionary::groupByFirstLetter(std::array<std::int32_t, 27>& index, const s
         pos += bucketCounts_[k];
     }
     bool done = true;
-    if (!lettersInOrder_)
+    const bool othersAmongLetters = firstOther_ != kNone && firstOther_ < start[26];
+    // Other lines among letters in order move aside while the letters close up, where they are
+    // few; otherwise the whole list is regrouped from its text, which takes no memory at all.
+    if (!lettersInOrder_ || (othersAmongLetters && bucketCounts_[26] * sizeof(Line) > kAsideBytes))
         done = sortLines(start, goOn);
-    else if (firstOther_ != kNone && firstOther_ < start[26])
+    else if (othersAmongLetters)
         done = moveOthersLast(start, goOn);
     if (!done)
         return false;
@@ -157,30 +157,30 @@ void Dictionary::keepFirst(std::size_t lines, std::uint32_t textEnd)
     trimToFit();
 }
 
-// Letters out of order: a stable counting sort of the line records into records of their own.
+// Letters out of order: a stable counting sort. Every line stands in the text with a line end
+// after it, in file order, so the records can be made again from the text straight into their
+// grouped places, over the old ones: regrouping needs no memory beyond the list's own.
 bool Dictionary::sortLines(std::array<std::size_t, 27>& start, const std::function<bool()>& goOn)
 {
-    ReservedMemory sorted;
-    if (!sorted.reserve(lineCount_ * sizeof(Line)) || !sorted.commit(lineCount_ * sizeof(Line)))
-        return false;
-    Line* out = reinterpret_cast<Line*>(sorted.data());
-    const Line* in = lines();
+    Line* out = lines();
     const char* text = text_.data();
+    const std::size_t end = textUsed_;
     std::array<std::size_t, 27> next = start;
     std::size_t placed = 0;
+    std::size_t at = 0;
     while (placed < lineCount_) {
         const std::size_t stepEnd = std::min(lineCount_, placed + kGroupStepLines);
         for (; placed < stepEnd; ++placed) {
-            const Line line = in[placed];
-            const unsigned k = static_cast<unsigned char>(text[line.begin]) - unsigned{'a'};
-            out[next[k < 26 ? k : 26]++] = line;
+            while (at < end && (text[at] == '\n' || text[at] == '\r'))
+                ++at;
+            const std::size_t lineEnd = swar::lineEnd(text, at, end);
+            const unsigned k = static_cast<unsigned char>(text[at]) - unsigned{'a'};
+            out[next[k < 26 ? k : 26]++] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(lineEnd - at)};
+            at = lineEnd;
         }
         if (placed < lineCount_ && goOn && !goOn())
             break;
     }
-    const std::uint32_t cutAt = placed < lineCount_ ? in[placed].begin : 0;
-    releaseInSteps(lines_, goOn);
-    lines_ = std::move(sorted);
     if (placed < lineCount_) {
         // Each letter's part moves down to close the gaps left by the lines not placed.
         std::size_t to = 0;
@@ -191,7 +191,7 @@ bool Dictionary::sortLines(std::array<std::size_t, 27>& start, const std::functi
             start[k] = to;
             to += n;
         }
-        keepFirst(placed, cutAt);
+        keepFirst(placed, static_cast<std::uint32_t>(at));
     }
     return true;
 }

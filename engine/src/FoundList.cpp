@@ -18,19 +18,16 @@ void FoundList::discard()
     characters_.clear();
     shorter_ = false;
     count_ = 0;
-    text_.reset();
+    text_ = StoredText();
 }
 
 void FoundList::store(std::string_view word)
 {
-    // A snapshot may share the text; it must not see words added after it was taken.
-    if (!text_)
-        text_ = std::make_shared<std::string>();
-    else if (text_.use_count() > 1)
-        text_ = std::make_shared<std::string>(*text_);
+    // A snapshot shares the pieces written so far and reads no further than it was taken: the
+    // words added now go beyond, and nothing written ever moves.
     if (count_ > 0)
-        text_->append("\r\n", 2);
-    text_->append(word.data(), word.size());
+        text_.append("\r\n", 2);
+    text_.append(word.data(), word.size());
 }
 
 FoundWords FoundList::snapshot() const

@@ -1,22 +1,12 @@
 #include "engine/Engine.h"
 
+#include "LoadSteps.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
 
 namespace quilbex {
-
-namespace {
-
-// Besides every 100th line, a load yields once this many bytes have been read and split since
-// its last yield, so a file of few but enormous lines cannot hold the window still.
-// The bytes are few, about as many as a hundred short lines: the window paces its event passes
-// by counting yields, and so sees the same pace in every part of a load.
-constexpr std::size_t kYieldBytes = 4096;
-// Memory given back between two yields when a list is dropped.
-constexpr std::size_t kReleaseBytes = std::size_t{256} << 10;
-
-} // namespace
 
 LoadResult Engine::btnLoadDictClick()
 {
@@ -94,7 +84,7 @@ LoadResult Engine::LoadDictionary()
     // list dropped is the old one once the new one is in, or else the one that was refused.
     // Nothing searches the old list meanwhile, for Find Anagrams is still disabled.
     Dictionary& dropped = result.ok() ? strDictionary : fresh;
-    while (!dropped.releaseSome(kReleaseBytes)) {
+    while (!dropped.releaseSome(kReleaseStepBytes)) {
         host_.yield();
         if (closed_) {
             loading_ = false;

@@ -3,8 +3,8 @@
 #include "LoadSteps.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -13,55 +13,57 @@
 
 namespace quilbex {
 
+using namespace swar;
+
 namespace {
+
+WordListReader::MemoryProbe memoryProbe = nullptr;
+
+std::size_t systemMemoryAvailable()
+{
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ~std::size_t{0};
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0)
+        return ~std::size_t{0};
+    buffer[n] = '\0';
+    const char* at = std::strstr(buffer, "MemAvailable:");
+    if (!at)
+        return ~std::size_t{0};
+    return static_cast<std::size_t>(std::strtoull(at + 13, nullptr, 10)) * 1024;
+}
 
 LoadResult refuse(const struct stat& st)
 {
     return {LoadResult::Status::CannotOpen, S_ISDIR(st.st_mode) ? EISDIR : ENODEV};
 }
 
-// Splitting looks at eight bytes at a time for the few that matter: CR, LF and NUL.
-constexpr std::uint64_t kOnes = 0x0101'0101'0101'0101;
-constexpr std::uint64_t kLow7 = 0x7F7F'7F7F'7F7F'7F7F;
-constexpr std::uint64_t kHigh = 0x8080'8080'8080'8080;
-
-std::uint64_t loadWord(const char* at)
-{
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
-
-// The high bit of every byte of word that is 0, and of no other.
-constexpr std::uint64_t zeroBytes(std::uint64_t word)
-{
-    return ~(((word & kLow7) + kLow7) | word) & kHigh;
-}
-
-// The high bit of every byte of word that is CR or LF.
-constexpr std::uint64_t lineEnds(std::uint64_t word)
-{
-    return zeroBytes(word ^ (kOnes * '\n')) | zeroBytes(word ^ (kOnes * '\r'));
-}
-
-// The place in memory of the first byte marked in a mask of specialBytes, and the mask without it.
-constexpr std::size_t firstByte(std::uint64_t mask)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-    else
-        return static_cast<std::size_t>(std::countl_zero(mask)) / 8;
-}
-
-constexpr std::uint64_t withoutFirstByte(std::uint64_t mask)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return mask & (mask - 1);
-    else
-        return mask & ~(std::uint64_t{1} << (63 - std::countl_zero(mask)));
-}
-
 } // namespace
+
+void WordListReader::setMemoryProbe(MemoryProbe probe)
+{
+    memoryProbe = probe;
+}
+
+std::size_t WordListReader::memoryAvailable()
+{
+    return memoryProbe ? memoryProbe() : systemMemoryAvailable();
+}
+
+bool WordListReader::memoryFor(const Dictionary& dict, std::size_t step)
+{
+    // What the list holds already (its text as large as the file said) and the next step, against
+    // what was free when the load began.
+    const std::size_t needed = dict.text_.committed() + dict.lines_.committed() + step;
+    if (needed <= availableAtOpen_)
+        return true;
+    result_ = {LoadResult::Status::TooLittleMemory, 0, availableAtOpen_};
+    atEnd_ = true;
+    return false;
+}
 
 WordListReader::~WordListReader()
 {
@@ -91,12 +93,18 @@ LoadResult WordListReader::open(const std::string& path)
         failed = refuse(st);
     else if (static_cast<std::uintmax_t>(st.st_size) > Dictionary::kMaxTextBytes)
         failed = {LoadResult::Status::TooLarge, 0};
+    sizeAtOpen_ = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    // The text alone must fit in the memory free now, with a step for its first lines.
+    if (failed.ok()) {
+        availableAtOpen_ = memoryAvailable();
+        if (sizeAtOpen_ + kStepBytes > availableAtOpen_)
+            failed = {LoadResult::Status::TooLittleMemory, 0, availableAtOpen_};
+    }
     if (!failed.ok()) {
         ::close(fd);
         return failed;
     }
     fd_ = fd;
-    sizeAtOpen_ = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
     return {};
 }
 
@@ -114,6 +122,8 @@ bool WordListReader::readBlock(Dictionary& dict)
     }
     if (dict.text_.committed() == dict.textUsed_) {
         // The file is longer than it said: take more memory, one bounded step at a time.
+        if (!memoryFor(dict, kStepBytes))
+            return false;
         if (!dict.text_.commit(std::min(dict.textUsed_ + kStepBytes, dict.text_.reserved())) ||
             dict.text_.committed() == dict.textUsed_) {
             fail(LoadResult::Status::CannotRead, ENOMEM);
@@ -197,6 +207,10 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
                 // skipped like any other.
                 if (at > lineStart) {
                     if (count == room) {
+                        if (!memoryFor(dict, kStepBytes)) {
+                            failed = true;
+                            break;
+                        }
                         if (!dict.lines_.commit(
                                 std::min(count * sizeof(Dictionary::Line) + kStepBytes, dict.lines_.reserved())) ||
                             dict.lines_.committed() / sizeof(Dictionary::Line) == count) {

@@ -206,3 +206,45 @@ TEST(SpellCheck, TheSystemWordList)
     EXPECT_EQ(engine.lblNumDictWords.Caption.get(), "104334");
     EXPECT_EQ(spellCheck(engine, "tea", false), (std::vector<std::string>{"ate", "eat", "eta", "tea"}));
 }
+
+// A search that records many words yields on the bytes recorded, Statistics ticked or not, so
+// the window keeps answering and Stop acts at once.
+TEST(SpellCheck, YieldsOnTheWordsItRecords)
+{
+    // 20,000 matches of "tea" in its letter groups: 80 kB of words with their line breaks.
+    std::vector<std::string> words;
+    for (int i = 0; i < 20000; ++i)
+        words.push_back(i % 2 ? "eat" : "tea");
+    ScratchDir dir;
+    const std::string file = dir.writeLines("list.txt", everyLetter(words));
+    for (const bool stats : {true, false}) {
+        SCOPED_TRACE(stats ? "statistics on" : "statistics off");
+        TestHost host;
+        Engine engine(host);
+        ASSERT_TRUE(loadFile(engine, file).ok());
+        engine.chkStats.Value = stats ? CheckState::Checked : CheckState::Unchecked;
+        host.yields = 0;
+        std::size_t largestGap = 0;
+        std::size_t lastSeen = 0;
+        host.onYield = [&](int) {
+            largestGap = std::max(largestGap, engine.strFound.storedBytes() - lastSeen);
+            lastSeen = engine.strFound.storedBytes();
+        };
+        EXPECT_EQ(spellCheck(engine, "tea", false).size(), words.size());
+        largestGap = std::max(largestGap, engine.strFound.storedBytes() - lastSeen); // after the last yield
+        EXPECT_LE(largestGap, std::size_t{8192}) << "too many bytes recorded between two yields";
+
+        // Stop at the first yield after words were recorded: the search ends there.
+        TestHost stopHost;
+        Engine stopped(stopHost);
+        ASSERT_TRUE(loadFile(stopped, file).ok());
+        stopped.chkStats.Value = engine.chkStats.Value;
+        stopHost.onYield = [&](int) {
+            if (stopped.isRunning() && stopped.strFound.storedBytes() > 0)
+                stopped.btnStopClick();
+        };
+        const std::size_t kept = spellCheck(stopped, "tea", false).size();
+        EXPECT_GT(kept, 0u);
+        EXPECT_LT(kept, words.size() / 4);
+    }
+}

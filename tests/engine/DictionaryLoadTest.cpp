@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using quilbex::Engine;
@@ -669,4 +672,122 @@ TEST(LoadDictionary, StopWhileRegroupingKeepsAFirstPart)
         EXPECT_TRUE(dictionaryLines(engine) == dictionaryLines(part));
         EXPECT_EQ(engine.lngLetterIndex, part.lngLetterIndex);
     }
+}
+
+namespace {
+
+std::size_t statusKiB(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stoull(line.substr(std::strlen(field)));
+    }
+    return 0;
+}
+
+// What a memory probe answers, set by each test.
+std::size_t probeAnswer = 0;
+std::size_t probe()
+{
+    return probeAnswer;
+}
+
+class MemoryProbe
+{
+public:
+    explicit MemoryProbe(std::size_t bytes)
+    {
+        probeAnswer = bytes;
+        quilbex::WordListReader::setMemoryProbe(probe);
+    }
+    ~MemoryProbe() { quilbex::WordListReader::setMemoryProbe(nullptr); }
+};
+
+} // namespace
+
+// However a list is ordered, loading and regrouping it takes no more than its text, 8 bytes a
+// line and a few MiB: lines of one letter, out of order, are the worst case. Measured as the
+// peak resident memory of a child process, reset just before the load.
+TEST(LoadDictionary, RegroupingStaysWithinTheTextAndEightBytesALine)
+{
+    constexpr std::size_t kLines = 3'000'000;
+    struct Row
+    {
+        const char* name;
+        const char* pattern; // the first letters, repeated
+    };
+    const Row rows[] = {
+        {"letters out of order", "ba"},
+        {"many capitals among letters in order", "aA"},
+    };
+    ScratchDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes;
+        const std::size_t n = std::strlen(row.pattern);
+        for (std::size_t i = 0; i < kLines; ++i) {
+            bytes += row.pattern[i % n];
+            bytes += '\n';
+        }
+        const std::string file = dir.write("list.txt", bytes);
+        const std::size_t fileBytes = bytes.size();
+        bytes = std::string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(60);
+            std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts again from here
+            const std::size_t before = statusKiB("VmHWM:");
+            TestHost host;
+            Engine engine(host);
+            const bool loaded = loadFile(engine, file).ok() && engine.lngDictWords == static_cast<int>(kLines);
+            const std::size_t grew = (statusKiB("VmHWM:") - before) * 1024;
+            const std::size_t allowed = fileBytes + 8 * kLines + (std::size_t{4} << 20);
+            std::printf("peak growth %zu bytes, allowed %zu\n", grew, allowed);
+            ::_exit(loaded && grew <= allowed ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
+// A list that needs more memory than the system has free is refused with a message, and the list
+// loaded before stays: before its text is read when the file alone is too large, or as soon as
+// its lines need more.
+TEST(LoadDictionary, RefusesAListThatNeedsMoreMemoryThanIsFree)
+{
+    ScratchDir dir;
+    const std::string before = dir.writeLines("before.txt", {"eat"});
+    std::string shortLines;
+    for (int i = 0; i < 1'000'000; ++i)
+        shortLines += "a\n"; // 2 MB of text, 8 MB of line records
+    struct Row
+    {
+        const char* name;
+        std::size_t free;
+    };
+    const Row rows[] = {
+        {"the text alone does not fit", std::size_t{1} << 20},
+        {"the text fits, its lines do not", std::size_t{5} << 20},
+    };
+    const std::string file = dir.write("list.txt", shortLines);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestHost host;
+        Engine engine(host);
+        ASSERT_TRUE(loadFile(engine, before).ok());
+        MemoryProbe memory(row.free);
+        const LoadResult result = loadFile(engine, file);
+        EXPECT_EQ(result.status, LoadResult::Status::TooLittleMemory);
+        EXPECT_EQ(result.memoryAvailable, row.free);
+        EXPECT_EQ(dictionaryLines(engine), std::vector<std::string>{"eat"});
+        EXPECT_EQ(engine.lngDictWords, 1);
+        EXPECT_TRUE(engine.btnFind.Enabled);
+    }
+    MemoryProbe plenty(std::size_t{64} << 20);
+    TestHost host;
+    Engine engine(host);
+    EXPECT_TRUE(loadFile(engine, file).ok()) << "with enough memory free the same list loads";
 }

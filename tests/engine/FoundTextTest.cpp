@@ -233,3 +233,37 @@ TEST(FoundText, SnapshotOfStoredWordsIsFrozen)
 }
 
 } // namespace
+
+namespace {
+
+// Stored words grow in pieces that are never copied: the memory held stays within a piece of the
+// text's size at every size (a buffer that doubles would hold up to twice the text), and a
+// snapshot taken at any point reads exactly the words of that moment while the list grows on.
+TEST(FoundText, StoredWordsGrowWithoutCopyingAndSnapshotsStayFrozen)
+{
+    quilbex::FoundList list;
+    std::vector<std::pair<FoundWords, std::string>> snapshots;
+    std::string expected;
+    for (int i = 0; i < 400000; ++i) {
+        std::string word = "w";
+        word += std::to_string(i);
+        list.add(word);
+        if (i > 0) {
+            expected.push_back('\r');
+            expected.push_back('\n');
+        }
+        expected.append(word);
+        if (i % 49999 == 0)
+            snapshots.emplace_back(list.snapshot(), expected);
+        ASSERT_LE(list.allocatedBytes(), list.storedBytes() + (std::size_t{1} << 20) + 4096) << "at word " << i;
+    }
+    EXPECT_EQ(list.storedBytes(), expected.size());
+    EXPECT_EQ(list.text(), expected);
+    for (const auto& [words, text] : snapshots) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(FoundTextReader::wholeText(words), text);
+        EXPECT_EQ(readInPieces(words, 1000), text); // across every piece boundary
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "Layout.h"
+#include "WhenExposed.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -147,6 +148,31 @@ TEST_F(OpeningTest, ValueLabelsAreAnnouncedWithTheirNames)
     QAccessibleInterface* input = QAccessible::queryAccessibleInterface(find("txtInput"));
     ASSERT_TRUE(input);
     EXPECT_EQ(input->text(QAccessible::Name), "Anagram Input");
+}
+
+} // namespace
+
+namespace {
+
+// The word list named on the command line loads only once the window is on the screen, so that a
+// message about it stands over the window.
+TEST(StartUpLoad, WaitsUntilTheWindowIsOnTheScreen)
+{
+    RecordingDialogs dialogs;
+    frmMain window(dialogs);
+    bool ran = false;
+    bool exposedWhenRun = false;
+    whenExposed(&window, [&] {
+        ran = true;
+        exposedWhenRun = window.windowHandle()->isExposed();
+    });
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_FALSE(ran) << "ran before the window was shown";
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }));
+    EXPECT_TRUE(exposedWhenRun);
 }
 
 } // namespace

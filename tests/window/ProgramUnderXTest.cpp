@@ -15,8 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,13 +80,14 @@ protected:
 
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(QUILBEX_PROGRAM), programArguments());
+        program.start(programPath(), programArguments());
         ASSERT_TRUE(program.waitForStarted(10000));
         windowId = xdotool({"search", "--sync", "--name", "^Quilbex v1e$"}).section(u'\n', 0, 0);
         ASSERT_NE(windowId.toULong(), 0u) << "no window titled Quilbex v1e";
         click(kInputBox);
     }
 
+    virtual QString programPath() const { return QStringLiteral(QUILBEX_PROGRAM); }
     virtual QStringList programArguments() const { return {}; }
 
     void TearDown() override
@@ -312,6 +319,60 @@ TEST_F(ProgramGivenAMissingWordList, SaysSoAsLoadDictionaryWould)
     typeLetters("abc");
     xdotool({"key", "Return"});
     EXPECT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
+    closeWindow();
+}
+
+// Logout (SIGTERM), Ctrl+C in the terminal (SIGINT) or the terminal gone (SIGHUP) close the program
+// as its window's close button would, also with a dialog open: it ends normally.
+class ProgramGivenASignal : public ProgramUnderX, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ProgramGivenASignal, ClosesAsTheUserWouldAndEnds)
+{
+    xdotool({"key", "alt+l"});
+    const QString dialog = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Load Dictionary$"});
+    ASSERT_FALSE(dialog.isEmpty()) << "the Load Dictionary dialog did not open";
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), GetParam()), 0);
+    ASSERT_TRUE(program.waitForFinished(kWaitMs)) << "the program did not end";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ProgramGivenASignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& row) { return std::string(sigabbrev_np(row.param)); });
+
+// A word list whose name is not valid UTF-8 is opened by the bytes given.
+class ProgramGivenANameThatIsNotText : public ProgramGivenAWordList
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QByteArray name = QFile::encodeName(folder.path()) + "/w\xe9rds.txt";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const char words[] = "tea\r\nbat\r\neat\r\ntab\r\nate\r\ntee\r\n";
+        ASSERT_EQ(::write(fd, words, sizeof words - 1), static_cast<ssize_t>(sizeof words - 1));
+        ::close(fd);
+        ProgramUnderX::SetUp();
+    }
+    // QProcess would pass the name as text; the shell passes the byte itself.
+    QString programPath() const override { return QStringLiteral("/bin/sh"); }
+    QStringList programArguments() const override
+    {
+        return {"-c", "exec \"$0\" \"$1/w$(printf '\\351')rds.txt\"", QStringLiteral(QUILBEX_PROGRAM), folder.path()};
+    }
+};
+
+TEST_F(ProgramGivenANameThatIsNotText, LoadsIt)
+{
+    typeLetters("tea");
+    xdotool({"key", "Tab", "Tab", "Tab", "space", "Return"});
+    const std::optional<std::string> shown = copyOutputBoxAfterTheRun();
+    ASSERT_TRUE(shown);
+    const QStringList words = QString::fromStdString(*shown).split(u'\n');
+    EXPECT_EQ(QSet<QString>(words.begin(), words.end()), QSet<QString>({"ate", "eat", "tea"})) << *shown;
     closeWindow();
 }
 

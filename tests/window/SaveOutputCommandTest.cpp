@@ -13,6 +13,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SaveOutputCommandTest : public ::testing::Test
@@ -80,15 +82,20 @@ TEST_F(SaveOutputCommandTest, AFailureShowsOneWarningNamingTheFileAndTheReason)
         const char* name;
         QString path;
         bool pathIsFolder;
+        bool pathIsPipe = false;
     };
     const Row rows[] = {
         {"folder does not exist", dir.filePath("missing/words.txt"), false},
         {"path is a folder", dir.filePath("folder.txt"), true},
+        {"path is a named pipe", dir.filePath("pipe.txt"), false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.pathIsFolder) {
             ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(row.path).fileName()));
+        }
+        if (row.pathIsPipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(row.path).constData(), 0644), 0);
         }
         const QStringList before = entries();
         // The reason the save itself gives, for comparison with what the user is shown.
@@ -106,6 +113,15 @@ TEST_F(SaveOutputCommandTest, AFailureShowsOneWarningNamingTheFileAndTheReason)
         EXPECT_TRUE(dialogs.warnings[0].text.contains(reason)) << dialogs.warnings[0].text.toStdString();
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(QFileInfo(row.path).isDir(), row.pathIsFolder);
+        if (row.pathIsPipe) {
+            EXPECT_TRUE(dialogs.warnings[0].text.contains("not a regular file"))
+                << dialogs.warnings[0].text.toStdString();
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::lstat(QFile::encodeName(row.path).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+        }
     }
 }
 

@@ -1,12 +1,13 @@
 #include "SaveOutput.h"
 #include "ReadFile.h"
 
+#include <engine/FileReplacement.h>
+
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -288,11 +289,11 @@ TEST_F(SaveOutputFileTest, ASaveInProgressLetsEventsThroughAndCanBeCancelled)
     user.setInterval(1);
     QObject::connect(&user, &QTimer::timeout, [&] {
         ++passes;
-        sawTemporary = sawTemporary || entries(dir.path()).size() == 2;
+        sawTemporary = sawTemporary || quilbex::FileReplacement::pending() == 1;
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* progress = qobject_cast<QProgressDialog*>(w);
-            if (progress && progress->isVisible() && progress->findChild<QPushButton*>())
-                progress->findChild<QPushButton*>()->click();
+            auto* cancel = w->findChild<QPushButton*>("cancelSave");
+            if (w->objectName() == "saveProgress" && w->isVisible() && cancel)
+                cancel->click();
         }
     });
     user.start();

@@ -1,11 +1,15 @@
+#include "SaveOutput.h"
 #include "WindowFixture.h"
 
 #include <engine/Engine.h>
+#include <engine/FileReplacement.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,8 +248,8 @@ TEST_P(SaveWhileBusyTest, TheFileHoldsTheWordsOfTheMomentSaveWasChosen)
     QTimer user;
     user.setInterval(1);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        // The save's temporary file is there: the words are being written right now.
-        if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".quilbex-").size() != 1)
+        // A replacement of the file has begun: the words are being written right now.
+        if (quilbex::FileReplacement::pending() != 1)
             return;
         user.stop();
         duringSave = true;
@@ -278,5 +282,118 @@ INSTANTIATE_TEST_SUITE_P(SaveOutput, SaveWhileBusyTest,
                                            BusyCase{"close",
                                                     [](SaveWhileBusyTest& test) { test.theWindow()->close(); }}),
                          [](const ::testing::TestParamInfo<BusyCase>& row) { return std::string(row.param.name); });
+
+// Save A of a long run is still being written when the user resets, runs again and saves B to the
+// same file; B finishes first. A, finishing last, must not bring its older words back.
+TEST_F(SaveOutputWindowTest, ALaterSaveOfTheSameFileWins)
+{
+    type("abcdefghij");
+    click("btnFind");
+    ASSERT_EQ(engine().lngFound, 3628800);
+    bool savedB = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (quilbex::FileReplacement::pending() != 1)
+            return;
+        user.stop();
+        click("btnReset");
+        type("xyz");
+        click("btnFind");
+        click("btnSaveOutput"); // B, inside A's save
+        savedB = true;
+    });
+    user.start();
+    click("btnSaveOutput"); // A
+    user.stop();
+    ASSERT_TRUE(savedB) << "B was not chosen while A was being written";
+    EXPECT_EQ(dialogs.saveRequests.size(), 2u);
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), joined(firstArrangements("xyz", 6))) << "B's words, saved last, stay";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"words.txt"});
+}
+
+// The progress of a long save shows while the user goes on typing: it never takes the keyboard,
+// so Space, Enter (Find) and Esc (Reset) keep their meaning in the main window and the save runs
+// on to its end.
+TEST_F(SaveOutputWindowTest, TheProgressNeverTakesTheKeyboard)
+{
+    type("abcdefghij");
+    click("btnFind");
+    ASSERT_EQ(engine().lngFound, 3628800);
+    setSaveProgressDelay(std::chrono::milliseconds(0));
+    bool pressed = false;
+    int seen = 0;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "saveProgress" && w->isVisible())
+                progress = w;
+        }
+        // The user types on a moment after the progress appeared.
+        if (!progress || quilbex::FileReplacement::pending() != 1 || ++seen < 5)
+            return;
+        user.stop();
+        pressed = true;
+        // The keyboard stays where it was: with Save Output, just clicked, in the main window.
+        EXPECT_EQ(QApplication::activeWindow(), window.get());
+        EXPECT_EQ(QApplication::focusWidget(), find<QPushButton>("btnSaveOutput"));
+        // The user goes back to the input box and types on.
+        find<QLineEdit>("txtInput")->setFocus();
+        const int runsBefore = engine().lngFound;
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            ASSERT_TRUE(target);
+            QTest::keyClick(target, key);
+            if (key == Qt::Key_Return) {
+                EXPECT_EQ(engine().lngFound, runsBefore) << "Enter ran Find Anagrams again";
+            }
+        }
+        EXPECT_EQ(engine().lngFound, 0) << "Esc reset the results";
+    });
+    user.start();
+    click("btnSaveOutput");
+    user.stop();
+    setSaveProgressDelay(std::chrono::milliseconds(500));
+    ASSERT_TRUE(pressed) << "the progress never showed";
+    QFile file(dialogs.saveAnswer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 43545598) << "the save was not carried through";
+}
+
+// Cancel, clicked in the progress window, stops the save, and the user is told so.
+TEST_F(SaveOutputWindowTest, ACancelledSaveSaysSo)
+{
+    type("abcdefghij");
+    click("btnFind");
+    setSaveProgressDelay(std::chrono::milliseconds(0));
+    bool clicked = false;
+    QTimer user;
+    user.setInterval(1);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* cancel = w->findChild<QPushButton*>("cancelSave");
+            if (w->objectName() == "saveProgress" && w->isVisible() && cancel) {
+                user.stop();
+                EXPECT_EQ(cancel->focusPolicy(), Qt::NoFocus) << "Space or Enter could press it";
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                clicked = true;
+            }
+        }
+    });
+    user.start();
+    click("btnSaveOutput");
+    user.stop();
+    setSaveProgressDelay(std::chrono::milliseconds(500));
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(dialogs.warnings.size(), 1u);
+    EXPECT_TRUE(dialogs.warnings[0].text.contains("cancelled")) << dialogs.warnings[0].text.toStdString();
+    EXPECT_TRUE(dialogs.warnings[0].text.contains(QDir::toNativeSeparators(dialogs.saveAnswer)));
+    dialogs.warnings.clear();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "nothing was saved";
+}
 
 } // namespace

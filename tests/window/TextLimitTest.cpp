@@ -27,7 +27,7 @@ struct InputCase
 };
 
 // Ten characters, a character being a code point: an 11th is refused when typed, and a paste or
-// a text set by the program is cut off after the tenth.
+// a text set by the program is cut off after the tenth. Control characters in a paste are dropped.
 TEST_F(InputLimitTest, HoldsAtMostTenCharacters)
 {
     const QString e = QStringLiteral("\u00e9");
@@ -42,6 +42,10 @@ TEST_F(InputLimitTest, HoldsAtMostTenCharacters)
         {"pasteIntoTheMiddleKeepsTheEnd", "abcdefghi", 3, InputCase::Paste, "XYZ", "abcXdefghi"},
         {"pasteOfEmojiCutOff", "abcdefgh", 8, InputCase::Paste, repeated(smile, 3), "abcdefgh" + repeated(smile, 2)},
         {"pasteOfAccentedCutOff", "", 0, InputCase::Paste, repeated(e, 12), repeated(e, 10)},
+        {"pasteDropsControlCharacters", "", 0, InputCase::Paste, QString("ab") + QChar(0) + "c\td\r\ne\x7f" + smile,
+         "abcde" + smile},
+        {"pasteOfControlsIntoTheMiddle", "abcd", 2, InputCase::Paste, QString("X") + QChar(1) + "Y", "abXYcd"},
+        {"controlsDoNotCountTowardsTheLimit", "abcdefgh", 8, InputCase::Paste, QString("\n\n\nXYZ"), "abcdefghXY"},
         {"programSetCutOff", "", 0, InputCase::ProgramSet, "abcdefghijkl", "abcdefghij"},
         {"programSetEmojiCutOff", "", 0, InputCase::ProgramSet, repeated(smile, 12), repeated(smile, 10)},
     };

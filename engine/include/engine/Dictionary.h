@@ -44,7 +44,8 @@ public:
     std::size_t bytesHeld() const { return text_.committed() + lines_.committed(); }
 
     // Building by hand: lines are added in the order they should be kept; an empty line is
-    // not a word and is left out. False, with nothing added, when memory runs out.
+    // not a word and is left out. False, with nothing added, when memory runs out or the line
+    // holds a CR or LF.
     bool addLine(std::string_view line);
 
     // Orders the lines by first letter, "a" to "z", keeping the order within a letter; lines
@@ -52,7 +53,8 @@ public:
     // letter's lines begin; index[26] is the end of the "z" lines. A letter that begins no
     // line gets an empty range. False, with nothing changed, when memory runs out.
     //
-    // A list out of letter order is regrouped by counting, in steps: between steps it calls
+    // A list out of letter order is regrouped by counting, in steps, needing no memory beyond
+    // the list's own (other lines among letters in order take at most a few MiB): between steps it calls
     // goOn, which may let the window run; when goOn answers false the list is cut to the lines
     // (in file order) already placed, a first part of the list, and grouping ends there.
     bool groupByFirstLetter(std::array<std::int32_t, 27>& index, const std::function<bool()>& goOn = {});

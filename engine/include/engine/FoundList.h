@@ -36,8 +36,9 @@ public:
 
     std::int64_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    // Memory the list holds for its words.
-    std::size_t allocatedBytes() const { return text_ ? text_->capacity() : 0; }
+    // Memory the list holds for its words, and the bytes of their text (CR LF between them).
+    std::size_t allocatedBytes() const { return text_.allocatedBytes(); }
+    std::size_t storedBytes() const { return text_.size(); }
 
     // The words as they stand now, frozen; later changes to the list do not reach it.
     FoundWords snapshot() const;
@@ -53,7 +54,7 @@ private:
     std::string characters_;
     bool shorter_ = false;
     std::int64_t count_ = 0;
-    std::shared_ptr<std::string> text_;
+    StoredText text_;
 };
 
 } // namespace quilbex

@@ -9,6 +9,38 @@
 
 namespace quilbex {
 
+// Text that only grows, kept in pieces that never move: appending never copies what is already
+// there, so growing to gigabytes costs no pause. A copy shares the pieces and keeps to the bytes
+// there when it was made; the original may go on appending meanwhile (its new bytes lie beyond
+// what the copy reads), also on another thread. Only the original is appended to.
+class StoredText
+{
+public:
+    void append(const char* data, std::size_t size);
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // Memory held for the text.
+    std::size_t allocatedBytes() const { return allocated_; }
+    // Copies up to n bytes from position from into out; returns how many.
+    std::size_t copy(std::size_t from, char* out, std::size_t n) const;
+    std::string toString() const;
+
+private:
+    struct Piece
+    {
+        std::shared_ptr<char[]> bytes;
+        std::size_t capacity;
+        std::size_t start; // where the piece begins in the text
+    };
+    // Pieces grow from 4 KiB to 1 MiB each, so a short list stays small.
+    static constexpr std::size_t kFirstPiece = std::size_t{4} << 10;
+    static constexpr std::size_t kLargestPiece = std::size_t{1} << 20;
+
+    std::vector<Piece> pieces_;
+    std::size_t size_ = 0;
+    std::size_t allocated_ = 0;
+};
+
 // The words of a finished run, frozen: either the arrangements to make again (the run's
 // characters after a fixed start, with or without shorter words, and how many were recorded) or
 // the stored text of words found in the dictionary. Copies are cheap and share the stored text,
@@ -23,7 +55,8 @@ public:
     static FoundWords arrangements(std::string_view prefix, std::string_view characters, bool shorter,
                                    std::int64_t count);
     // text: the words joined by CR LF.
-    static FoundWords stored(std::shared_ptr<const std::string> text, std::int64_t count);
+    static FoundWords stored(StoredText text, std::int64_t count);
+    static FoundWords stored(std::string_view text, std::int64_t count);
 
     std::int64_t count() const { return count_; }
     bool empty() const { return count_ == 0; }
@@ -36,7 +69,7 @@ private:
     std::vector<std::string> characters_; // one Unicode code point each
     bool shorter_ = false;
     std::int64_t count_ = 0;
-    std::shared_ptr<const std::string> text_;
+    StoredText text_;
 };
 
 // The text Save Output writes for a FoundWords, made piece by piece into the caller's buffer: the

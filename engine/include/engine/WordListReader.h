@@ -15,12 +15,16 @@ namespace quilbex {
 //  - TooLarge: the file holds more than Dictionary::kMaxTextBytes of text.
 //  - NotText: the file holds a NUL byte, so it is not a text file.
 //  - NoWords: the file was read to its end and holds no word: it is empty or has blank lines only.
+//  - TooLittleMemory: the list would need more memory than the system has free
+//    (memoryAvailable, in bytes): refused before its text is read, or as soon as its lines turn
+//    out to need more, rather than left to the system's out-of-memory killer.
 // On any failure the dictionary loaded before stays loaded.
 struct LoadResult
 {
-    enum class Status { Loaded, CannotOpen, CannotRead, TooLarge, NotText, NoWords };
+    enum class Status { Loaded, CannotOpen, CannotRead, TooLarge, NotText, NoWords, TooLittleMemory };
     Status status = Status::Loaded;
     int systemError = 0; // errno of an open or read failure, 0 otherwise
+    std::size_t memoryAvailable = 0; // with TooLittleMemory
     bool ok() const { return status == Status::Loaded; }
 };
 
@@ -58,12 +62,23 @@ public:
 
     const LoadResult& result() const { return result_; }
 
+    // How much memory the system could still give, in bytes: MemAvailable from /proc/meminfo,
+    // or no limit where that cannot be read. Tests put a probe of their own in its place
+    // (nullptr puts the system's back).
+    using MemoryProbe = std::size_t (*)();
+    static void setMemoryProbe(MemoryProbe probe);
+    static std::size_t memoryAvailable();
+
 private:
+    // False, with the load failed, when step more bytes would take the list past the memory that
+    // was free when the load began.
+    bool memoryFor(const Dictionary& dict, std::size_t step);
     bool readBlock(Dictionary& dict);
     void fail(LoadResult::Status status, int error = 0);
 
     int fd_ = -1;
     std::size_t sizeAtOpen_ = 0;
+    std::size_t availableAtOpen_ = ~std::size_t{0};
     std::size_t lineStart_ = 0; // start of the line being split, in dict's text
     std::size_t scan_ = 0;
     bool started_ = false;
