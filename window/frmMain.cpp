@@ -237,10 +237,15 @@ void frmMain::connectEvents()
     connect(btnSaveOutput, &QPushButton::clicked, this, &frmMain::btnSaveOutputClicked);
     connect(txtInput, &QLineEdit::textChanged, this, &frmMain::txtInputChanged);
     connect(txtOutput, &OutputBox::edited, this, &frmMain::txtOutputEdited);
-    connect(chkSpell, &QCheckBox::clicked, this, [this] { chkClicked(chkSpell, nullptr); });
-    connect(chkShort, &QCheckBox::clicked, this, [this] { chkClicked(chkShort, &quilbex::Engine::chkShortClick); });
-    connect(chkStats, &QCheckBox::clicked, this, [this] { chkClicked(chkStats, &quilbex::Engine::chkStatsClick); });
-    connect(chkTextOutput, &QCheckBox::clicked, this, [this] { chkClicked(chkTextOutput, nullptr); });
+    // A box's Click follows every change of its value: a mouse click, Space, its access key, an
+    // assistive tool's Toggle or setChecked. clicked() misses the last two, and a mouse click sends
+    // both signals, so only the change is taken.
+    connect(chkSpell, &QCheckBox::stateChanged, this, [this] { chkClicked(chkSpell, nullptr); });
+    connect(chkShort, &QCheckBox::stateChanged, this,
+            [this] { chkClicked(chkShort, &quilbex::Engine::chkShortClick); });
+    connect(chkStats, &QCheckBox::stateChanged, this,
+            [this] { chkClicked(chkStats, &quilbex::Engine::chkStatsClick); });
+    connect(chkTextOutput, &QCheckBox::stateChanged, this, [this] { chkClicked(chkTextOutput, nullptr); });
     connect(tmrStats, &QTimer::timeout, this, &frmMain::tmrStatsTicked);
 
     // Enter and Esc belong to the window wherever the focus is.
@@ -359,6 +364,9 @@ void frmMain::txtOutputEdited()
 
 void frmMain::chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)())
 {
+    // The window itself showing the holder's value is no user's change.
+    if (binding_.isPushing())
+        return;
     handle([&] {
         binding_.takeCheckBox(box);
         if (onClick)
