@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -52,7 +54,7 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     // A fixed border: minimize, but neither maximize nor resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
+    setFixedSize(designSize());
     setAcceptDrops(true);
 
     buildControls();
@@ -272,6 +274,81 @@ void frmMain::handle(F&& handler)
         emit finished();
 }
 
+void frmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindowStates();
+}
+
+void frmMain::watchWindowStates()
+{
+    QWindow* handle = windowHandle();
+    if (!handle || handle == watchedWindow_)
+        return;
+    watchedWindow_ = handle;
+    // On Wayland the size is freed as soon as a larger state is asked for (a title bar's maximize
+    // button asks from inside the program): the compositor requires a maximized window to take
+    // exactly the size it gives, and Qt would hold a window of fixed size to its old one.
+    const bool freeOnRequest = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    connect(handle, &QWindow::windowStateChanged, this, [this, freeOnRequest] {
+        if (windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            if (freeOnRequest)
+                freeSize();
+        } else if (size() == designSize()) {
+            fixSizeWhenNormal(); // nothing to wait for, also when the request went unanswered
+        }
+    });
+    handle->installEventFilter(this);
+}
+
+void frmMain::freeSize()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void frmMain::fitReportedState()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    if (handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        freeSize();
+    else
+        fixSizeWhenNormal();
+}
+
+void frmMain::fixSizeWhenNormal()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle || (handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    setFixedSize(designSize());
+}
+
+QSize frmMain::designSize()
+{
+    return twips::size(layout::kWindowWidth, layout::kWindowHeight);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void frmMain::placeControls()
+{
+    const QSize design = designSize();
+    const QPoint offset(std::max(0, (width() - design.width()) / 2), std::max(0, (height() - design.height()) / 2));
+    for (const layout::Control& c : layout::controls()) {
+        if (c.container)
+            continue;
+        if (QWidget* widget = findChild<QWidget*>(QLatin1String(c.name), Qt::FindDirectChildrenOnly))
+            widget->setGeometry(layout::geometry(c).translated(offset));
+    }
+}
+
 void frmMain::pushHolders()
 {
     if (closed_)
@@ -419,6 +496,12 @@ void frmMain::keyPressEvent(QKeyEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == watchedWindow_) {
+        // The system reports a state; the window's own record of it follows this event.
+        if (event->type() == QEvent::WindowStateChange)
+            QMetaObject::invokeMethod(this, &frmMain::fitReportedState, Qt::QueuedConnection);
+        return false;
+    }
     if ((watched == txtInput || watched == txtOutput->viewport()) &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) &&
         fileDropEvent(event))
