@@ -1,5 +1,6 @@
 #include "SaveOutput.h"
 
+#include "Announcer.h"
 #include "Dialogs.h"
 
 #include <engine/FoundList.h>
@@ -319,6 +320,8 @@ void runSaveOutput(QWidget* parent, Dialogs& dialogs, const quilbex::FoundList& 
         return;
 
     const SaveResult result = saveWhileResponsive(parent, path, words);
+    if (result.ok)
+        announce(parent, savedAnnouncement(words.count(), path));
     if (result.ok || result.cancelled)
         return;
     dialogs.warning(parent, title,

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "Announcer.h"
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "Layout.h"
@@ -154,6 +155,8 @@ void frmMain::buildControls()
     get(btnStop, "btnStop");
     get(btnReset, "btnReset");
     get(Label8, "Label8");
+
+    new Announcer(this);
 
     txtInput->setValidator(new CharacterLimit(static_cast<int>(engine_.txtInput.Text.maxLength()), txtInput));
     txtInput->setAccessibleName(Frame1->title());
@@ -386,6 +389,9 @@ void frmMain::passEvents()
 void frmMain::btnFindClicked()
 {
     handle([this] { engine_.btnFindClick(); });
+    // Once, when the run ends: not for a Find that only started the running one over.
+    if (!closed_ && !engine_.isRunning())
+        announce(this, foundAnnouncement(engine_.lngFound));
 }
 
 void frmMain::btnStopClicked()

@@ -56,7 +56,7 @@ private:
     {
         QMap<QString, QRect> result;
         for (QWidget* child : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!child->objectName().isEmpty() && child->isVisible())
+            if (!child->objectName().isEmpty() && child->isVisible() && !child->size().isEmpty())
                 result.insert(child->objectName(), child->geometry());
         }
         return result;
