@@ -3,7 +3,7 @@
 // request goes through the compositor or window manager and comes back as the system decides.
 // After each step it reports the window's size and whether the controls kept their layout; at
 // the end it types letters, presses Enter, reports the words found and closes the window.
-//   quilbexprobe:WIDTHxHEIGHT:STEPS  the designed size; comma-separated steps max, full, normal
+//   quilbexprobe:WIDTHxHEIGHT:STEPS  the designed size; comma-separated steps max, full, normal, pause
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QLabel>
@@ -97,6 +97,10 @@ private:
         report(QStringLiteral("shown %1 layout %2").arg(sizeText(window_->size()), layoutText()));
 
         for (const QString& step : steps_) {
+            if (step == QLatin1String("pause")) {
+                QTest::qWait(2000); // time to look, or to take a screenshot
+                continue;
+            }
             Qt::WindowStates wanted = Qt::WindowNoState;
             if (step == QLatin1String("max"))
                 wanted = Qt::WindowMaximized;
