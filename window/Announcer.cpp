@@ -46,6 +46,8 @@ void Announcer::announce(const QString& text)
 
 void announce(QWidget* window, const QString& text)
 {
+    if (!window)
+        return;
     if (auto* announcer = window->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly))
         announcer->announce(text);
 }

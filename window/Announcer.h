@@ -19,7 +19,7 @@ public:
     void announce(const QString& text);
 };
 
-// Announces text through window's Announcer; a window without one announces nothing.
+// Announces text through window's Announcer; no window, or one without, announces nothing.
 void announce(QWidget* window, const QString& text);
 
 // The messages, with numbers in the user's locale: "6 words found", "Dictionary loaded: 104,334
