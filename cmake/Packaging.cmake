@@ -21,6 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The libraries come from the binary itself (dpkg-shlibdeps); the font is one the window asks for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# qt6-wayland lets the window run as a native Wayland client instead of through Xwayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wamerican | wordlist")
 
 # The documents every Debian package carries: the licence in the machine-readable format, and

@@ -8,7 +8,8 @@ run_packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-lib
 # qt6-translations-l10n: the tests show that Qt's German and French never reach a message.
 test_packages=(qt6-translations-l10n libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool xclip x11-utils wamerican wamerican-huge
                desktop-file-utils appstream libxml2-utils groff-base man-db dpkg-dev file lintian libxtst-dev
-               clang libclang-rt-14-dev clang-format)
+               clang libclang-rt-14-dev clang-format
+               weston qt6-wayland openbox dbus-daemon at-spi2-core python3-pyatspi)
 # Only for retaking the README's screenshots (scripts/screenshots.sh).
 docs_packages=(imagemagick qt6ct)
 case "${1:-}" in

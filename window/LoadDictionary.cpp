@@ -1,5 +1,6 @@
 #include "LoadDictionary.h"
 
+#include "Announcer.h"
 #include "Dialogs.h"
 #include "SystemReason.h"
 
@@ -54,8 +55,12 @@ quilbex::LoadResult loadAndReport(QWidget* parent, Dialogs& dialogs, quilbex::En
                                   const std::function<void()>& beforeWarning, const QByteArray& fileName)
 {
     const quilbex::LoadResult result = loadDictionaryFile(engine, path, fileName);
-    if (result.ok() || engine.isClosed())
+    if (engine.isClosed())
         return result;
+    if (result.ok()) {
+        announce(parent, loadedAnnouncement(engine.lngDictWords));
+        return result;
+    }
     if (beforeWarning)
         beforeWarning();
     dialogs.warning(parent, QObject::tr("Load Dictionary"), loadFailureText(path, result));

@@ -1,5 +1,6 @@
 #include "SaveOutput.h"
 
+#include "Announcer.h"
 #include "Dialogs.h"
 #include "SystemReason.h"
 
@@ -329,8 +330,10 @@ void runSaveOutput(QWidget* parent, Dialogs& dialogs, const quilbex::FoundList& 
         return;
 
     const SaveResult result = saveWhileResponsive(parent, path, words);
-    if (result.ok)
+    if (result.ok) {
+        announce(parent, savedAnnouncement(words.count(), path));
         return;
+    }
     if (result.cancelled) {
         dialogs.warning(
             parent, title,

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "About.h"
+#include "Announcer.h"
 #include "Dialogs.h"
 #include "Fonts.h"
 #include "Layout.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -56,7 +59,7 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     // A fixed border: minimize, but neither maximize nor resize.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twips::size(layout::kWindowWidth, layout::kWindowHeight));
+    setFixedSize(designSize());
     setAcceptDrops(true);
     // The layout and the captions are English: a right-to-left locale must not mirror the tick
     // boxes and the scroll bar inside the fixed left-to-right geometry.
@@ -161,6 +164,8 @@ void frmMain::buildControls()
     get(btnReset, "btnReset");
     get(Label8, "Label8");
 
+    new Announcer(this);
+
     txtInput->setValidator(new CharacterLimit(static_cast<int>(engine_.txtInput.Text.maxLength()), txtInput));
     txtInput->setAccessibleName(Frame1->title());
 
@@ -245,10 +250,15 @@ void frmMain::connectEvents()
     connect(btnSaveOutput, &QPushButton::clicked, this, &frmMain::btnSaveOutputClicked);
     connect(txtInput, &QLineEdit::textChanged, this, &frmMain::txtInputChanged);
     connect(txtOutput, &OutputBox::edited, this, &frmMain::txtOutputEdited);
-    connect(chkSpell, &QCheckBox::clicked, this, [this] { chkClicked(chkSpell, nullptr); });
-    connect(chkShort, &QCheckBox::clicked, this, [this] { chkClicked(chkShort, &quilbex::Engine::chkShortClick); });
-    connect(chkStats, &QCheckBox::clicked, this, [this] { chkClicked(chkStats, &quilbex::Engine::chkStatsClick); });
-    connect(chkTextOutput, &QCheckBox::clicked, this, [this] { chkClicked(chkTextOutput, nullptr); });
+    // A box's Click follows every change of its value: a mouse click, Space, its access key, an
+    // assistive tool's Toggle or setChecked. clicked() misses the last two, and a mouse click sends
+    // both signals, so only the change is taken.
+    connect(chkSpell, &QCheckBox::stateChanged, this, [this] { chkClicked(chkSpell, nullptr); });
+    connect(chkShort, &QCheckBox::stateChanged, this,
+            [this] { chkClicked(chkShort, &quilbex::Engine::chkShortClick); });
+    connect(chkStats, &QCheckBox::stateChanged, this,
+            [this] { chkClicked(chkStats, &quilbex::Engine::chkStatsClick); });
+    connect(chkTextOutput, &QCheckBox::stateChanged, this, [this] { chkClicked(chkTextOutput, nullptr); });
     connect(tmrStats, &QTimer::timeout, this, &frmMain::tmrStatsTicked);
 
     // Enter and Esc belong to the window wherever the focus is.
@@ -306,6 +316,81 @@ void frmMain::handle(F&& handler)
         emit finished();
 }
 
+void frmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchWindowStates();
+}
+
+void frmMain::watchWindowStates()
+{
+    QWindow* handle = windowHandle();
+    if (!handle || handle == watchedWindow_)
+        return;
+    watchedWindow_ = handle;
+    // On Wayland the size is freed as soon as a larger state is asked for (a title bar's maximize
+    // button asks from inside the program): the compositor requires a maximized window to take
+    // exactly the size it gives, and Qt would hold a window of fixed size to its old one.
+    const bool freeOnRequest = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    connect(handle, &QWindow::windowStateChanged, this, [this, freeOnRequest] {
+        if (windowHandle()->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            if (freeOnRequest)
+                freeSize();
+        } else if (size() == designSize()) {
+            fixSizeWhenNormal(); // nothing to wait for, also when the request went unanswered
+        }
+    });
+    handle->installEventFilter(this);
+}
+
+void frmMain::freeSize()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void frmMain::fitReportedState()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    if (handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        freeSize();
+    else
+        fixSizeWhenNormal();
+}
+
+void frmMain::fixSizeWhenNormal()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle || (handle->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    setFixedSize(designSize());
+}
+
+QSize frmMain::designSize()
+{
+    return twips::size(layout::kWindowWidth, layout::kWindowHeight);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void frmMain::placeControls()
+{
+    const QSize design = designSize();
+    const QPoint offset(std::max(0, (width() - design.width()) / 2), std::max(0, (height() - design.height()) / 2));
+    for (const layout::Control& c : layout::controls()) {
+        if (c.container)
+            continue;
+        if (QWidget* widget = findChild<QWidget*>(QLatin1String(c.name), Qt::FindDirectChildrenOnly))
+            widget->setGeometry(layout::geometry(c).translated(offset));
+    }
+}
+
 void frmMain::pushHolders()
 {
     if (closed_)
@@ -343,6 +428,9 @@ void frmMain::passEvents()
 void frmMain::btnFindClicked()
 {
     handle([this] { engine_.btnFindClick(); });
+    // Once, when the run ends: not for a Find that only started the running one over.
+    if (!closed_ && !engine_.isRunning())
+        announce(this, foundAnnouncement(engine_.lngFound));
 }
 
 void frmMain::btnStopClicked()
@@ -398,6 +486,9 @@ void frmMain::txtOutputEdited()
 
 void frmMain::chkClicked(QCheckBox* box, void (quilbex::Engine::*onClick)())
 {
+    // The window itself showing the holder's value is no user's change.
+    if (binding_.isPushing())
+        return;
     handle([&] {
         binding_.takeCheckBox(box);
         if (onClick)
@@ -452,6 +543,12 @@ void frmMain::keyPressEvent(QKeyEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == watchedWindow_) {
+        // The system reports a state; the window's own record of it follows this event.
+        if (event->type() == QEvent::WindowStateChange)
+            QMetaObject::invokeMethod(this, &frmMain::fitReportedState, Qt::QueuedConnection);
+        return false;
+    }
     if ((watched == txtInput || watched == txtOutput->viewport()) &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) &&
         fileDropEvent(event))

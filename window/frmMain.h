@@ -23,6 +23,7 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QTimer;
+class QWindow;
 
 // The program's one window. It owns the engine, builds its controls from the layout table and
 // binds each to the engine's holder of the same name: widget events write the holders and call
@@ -53,6 +54,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -70,6 +73,14 @@ private:
     void connectEvents();
     void addShortcuts();
     void showAbout();
+    // The window keeps its designed size, except while the system shows it maximized or full
+    // screen: then it takes the size given and the designed layout stays whole in its middle.
+    void watchWindowStates();
+    void freeSize();
+    void fitReportedState();
+    void fixSizeWhenNormal();
+    void placeControls();
+    static QSize designSize();
     void pushHolders();
     void passEvents();
     bool windowKey(QKeyEvent* key, QPushButton* focusedButton);
@@ -129,6 +140,7 @@ private:
     Binding binding_;
     std::uint64_t shownPointer_ = ~std::uint64_t{0};
 
+    QWindow* watchedWindow_ = nullptr;
     int handlerDepth_ = 0;
     bool closed_ = false;
     bool dropPending_ = false;

@@ -35,6 +35,9 @@ depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
     grep -qxF "$needed" <<<"$depended" || fail "Depends lacks $needed: $depends"
 done
+# Without qt6-wayland the window runs under Xwayland on a Wayland desktop.
+tr ',' '\n' <<<"$(field Recommends)" | awk '{print $1}' | grep -qxF qt6-wayland ||
+    fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$contents" != "$(expected_files "$id")" ]; then

@@ -1,0 +1,68 @@
+#include "WindowFixture.h"
+
+#include "Layout.h"
+
+#include <QWindow>
+
+namespace {
+
+using WindowStatesTest = WindowTest;
+
+struct StateRequest
+{
+    const char* name;
+    Qt::WindowStates state;
+    // The window's own request, as a title bar button makes it, or the widget's.
+    bool throughWindowHandle;
+};
+
+const StateRequest kRequests[] = {
+    {"maximized by the title bar", Qt::WindowMaximized, true},
+    {"full screen by the title bar", Qt::WindowFullScreen, true},
+    {"maximized", Qt::WindowMaximized, false},
+    {"full screen", Qt::WindowFullScreen, false},
+};
+
+// The system may show the window larger than designed; it takes that size, and the controls keep
+// their designed places relative to each other, centred in it. Back to normal, the designed fixed
+// size returns.
+TEST_F(WindowStatesTest, LargerStatesCentreTheDesignedLayoutAndNormalRestoresIt)
+{
+    const QSize design(316, 399);
+    for (const StateRequest& request : kRequests) {
+        SCOPED_TRACE(request.name);
+        if (request.throughWindowHandle)
+            window->windowHandle()->setWindowStates(request.state);
+        else
+            window->setWindowState(request.state);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() != design; }));
+        const QSize size = window->size();
+        ASSERT_GT(size.width(), design.width());
+        ASSERT_GT(size.height(), design.height());
+        const QPoint offset((size.width() - design.width()) / 2, (size.height() - design.height()) / 2);
+        for (const layout::Control& c : layout::controls()) {
+            SCOPED_TRACE(c.name);
+            QWidget* w = find(c.name);
+            ASSERT_TRUE(w);
+            EXPECT_EQ(w->geometry(), c.container ? layout::geometry(c) : layout::geometry(c).translated(offset));
+        }
+
+        if (request.throughWindowHandle)
+            window->windowHandle()->setWindowStates(Qt::WindowNoState);
+        else
+            window->showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == design; }));
+        QTest::qWait(20);
+        EXPECT_EQ(window->size(), design);
+        EXPECT_EQ(window->minimumSize(), design);
+        EXPECT_EQ(window->maximumSize(), design);
+        for (const layout::Control& c : layout::controls())
+            EXPECT_EQ(find(c.name)->geometry(), layout::geometry(c)) << c.name;
+    }
+    // And it still works.
+    QTest::keyClicks(find("txtInput"), "tea");
+    QTest::keyClick(find("txtInput"), Qt::Key_Return);
+    EXPECT_EQ(caption("lblFound"), "6");
+}
+
+} // namespace
