@@ -4,6 +4,8 @@
 
 #include "WindowFixture.h"
 
+#include <engine/FileReplacement.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -95,8 +97,8 @@ protected:
             QTimer user;
             user.setInterval(1);
             QObject::connect(&user, &QTimer::timeout, [&] {
-                // The save's temporary file is there: the words are being written right now.
-                if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".quilbex-").size() != 1)
+                // A replacement is open: the words are being written right now.
+                if (quilbex::FileReplacement::pending() != 1)
                     return;
                 user.stop();
                 act();
