@@ -239,9 +239,9 @@ private:
 
     // The lines below nodes with few of them, kept as text (each line from its first space to its
     // LF) up to a budget, so that a node met again costs a copy per line.
-    static constexpr std::uint64_t kCacheLines = 4096;
+    static constexpr std::uint64_t kCacheLines = 256;
     static constexpr std::size_t kCacheTextBytes = std::size_t{1} << 20;
-    static constexpr std::size_t kCacheLinesAll = std::size_t{1} << 16;
+    static constexpr std::size_t kCacheLinesAll = std::size_t{1} << 17;
     struct Cache
     {
         std::uint64_t text;
@@ -701,7 +701,35 @@ void PhraseSearch::writeCached(std::uint32_t cache)
 {
     const Cache& c = caches_[cache];
     std::uint64_t start = c.text;
-    for (std::uint64_t i = c.endsBegin; i < c.endsEnd && !stopped_; ++i) {
+    std::uint64_t i = c.endsBegin;
+    std::uint64_t last = c.endsEnd;
+    if (options_.limit != 0)
+        last = std::min(last, i + (options_.limit - found_));
+    // Straight into the block while the lines all fit: the line built so far is the same for
+    // each, so it is read once.
+    const std::size_t head = lineLength_ > 0 ? lineLength_ - 1 : 0;
+    const std::uint64_t lines = last - i;
+    const std::uint64_t bytes = lines * head + (cacheEnds_[last - 1] - start) - (lineLength_ == 0 ? lines : 0);
+    if (!building_ && !counting_ && lineLength_ > 0 && head <= 32 && block_.size() - used_ >= bytes + kSlack) {
+        char prefix[32];
+        std::memcpy(prefix, line_.data() + 1, 32);
+        char* out = block_.data() + used_;
+        const char* text = cacheText_.data();
+        for (; i < last; ++i) {
+            const std::uint64_t end = cacheEnds_[i];
+            std::memcpy(out, prefix, 32);
+            copyShort(out + head, text + start, end - start);
+            out += head + (end - start);
+            start = end;
+        }
+        used_ += bytes;
+        blockLines_ += static_cast<std::int64_t>(lines);
+        found_ += lines;
+        if (options_.limit != 0 && found_ >= options_.limit)
+            stopped_ = true;
+        return;
+    }
+    for (; i < last && !stopped_; ++i) {
         const std::uint64_t end = cacheEnds_[i];
         put(cacheText_.data() + start, end - start);
         start = end;
