@@ -34,7 +34,11 @@ JobResult writeDictionaryWords(const Dictionary& dict, const std::array<std::int
             const std::string_view word = dict[static_cast<std::size_t>(i)];
             if (!spelling.spells(word, shorter))
                 continue;
-            // A word longer than a block goes out in pieces.
+            // A block holds whole lines; only a word longer than a block goes out in pieces.
+            if (block.size() - used < word.size() + 1 && used > 0 && !flush()) {
+                result.stopped = true;
+                return false;
+            }
             for (std::size_t at = 0; at <= word.size();) {
                 if (block.size() - used < 2 && !flush()) {
                     result.stopped = true;

@@ -209,7 +209,7 @@ private:
     bool stopped_ = false;
     bool sinkSaidStop_ = false;
     std::uint64_t found_ = 0;
-    std::uint64_t pollCountdown_ = 0;
+    std::uint64_t pollCountdown_ = kPollEvery;
 
     // Letters: ids 0 to 127 are ASCII (only "a" to "z" used), the rest the text's other letters.
     std::vector<char32_t> alphabet_;
@@ -475,7 +475,12 @@ void PhraseSearch::searchFilled(const std::vector<std::uint32_t>& filled)
     for (std::size_t f = 1; f < groupBegin_.size(); ++f)
         groupBegin_[f] += groupBegin_[f - 1];
 
-    // The graph, with the node of no letters left as node 0.
+    // The graph, with the node of no letters left as node 0, and no lines kept yet.
+    cacheOf_.clear();
+    caches_.clear();
+    cacheText_.resize(kSlack);
+    cacheEnds_.clear();
+    cacheFull_ = false;
     maxWordsLeft_ = wordsLeft;
     nodeKeys_.assign(words_, 0);
     nodeWordsLeft_.assign(1, 0);
@@ -797,11 +802,12 @@ void PhraseSearch::put(const char* tail, std::size_t tailLength)
         cacheEnds_.push_back(static_cast<std::uint32_t>(cacheText_.size()));
         return;
     }
-    ++found_;
-    if (options_.limit != 0 && found_ >= options_.limit)
-        stopped_ = true;
-    if (counting_)
+    if (counting_) {
+        ++found_;
+        if (options_.limit != 0 && found_ >= options_.limit)
+            stopped_ = true;
         return;
+    }
     // Every line begins with a space, from the line built so far or else from tail.
     const char* head = line_.data() + 1;
     std::size_t headLength = lineLength_ - 1;
@@ -812,6 +818,12 @@ void PhraseSearch::put(const char* tail, std::size_t tailLength)
         --tailLength;
     }
     const std::size_t total = headLength + tailLength;
+    // A block holds whole lines, unless a line is longer than a block.
+    if (block_.size() - used_ < total + kSlack && used_ > 0 && !flush())
+        return;
+    ++found_;
+    if (options_.limit != 0 && found_ >= options_.limit)
+        stopped_ = true;
     if (block_.size() - used_ >= total + kSlack) {
         // Whole 32-byte copies where they fit: both sources and the block have the slack.
         char* out = block_.data() + used_;
