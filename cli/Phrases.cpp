@@ -51,6 +51,8 @@ protected:
             options.contains = args.value("contains");
             if (!hasPhraseLetters(options.contains) || options.contains.find('?') != std::string::npos)
                 throw UsageError("--contains needs a word of letters, not \"" + options.contains + "\"");
+            if (!phraseTextHolds(text, options.contains))
+                throw Failure("the text \"" + text + "\" does not hold the letters of \"" + options.contains + "\"");
         }
         WordList list;
         loadWordList(args.has("dictionary") ? args.value("dictionary") : std::string(), list);

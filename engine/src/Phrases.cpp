@@ -886,6 +886,35 @@ JobResult countPhrases(const Dictionary& dict, std::size_t lines, std::string_vi
     return PhraseSearch(dict, lines, options, sink, true).run(text);
 }
 
+bool phraseTextHolds(std::string_view text, std::string_view word)
+{
+    std::vector<std::pair<char32_t, std::size_t>> letters;
+    std::size_t blanks = 0;
+    forEachLetter(text, true, [&](char32_t c) {
+        if (c == kBlank) {
+            ++blanks;
+            return true;
+        }
+        const auto at = std::find_if(letters.begin(), letters.end(), [c](const auto& p) { return p.first == c; });
+        if (at == letters.end())
+            letters.emplace_back(c, 1);
+        else
+            ++at->second;
+        return true;
+    });
+    return forEachLetter(word, false, [&](char32_t c) {
+        const auto at = std::find_if(letters.begin(), letters.end(), [c](const auto& p) { return p.first == c; });
+        if (at != letters.end() && at->second > 0) {
+            --at->second;
+            return true;
+        }
+        if (c < U'a' || c > U'z' || blanks == 0)
+            return false;
+        --blanks;
+        return true;
+    });
+}
+
 bool hasPhraseLetters(std::string_view text)
 {
     bool any = false;

@@ -36,6 +36,9 @@ JobResult writePhrases(const Dictionary& dict, std::size_t lines, std::string_vi
 JobResult countPhrases(const Dictionary& dict, std::size_t lines, std::string_view text, const PhraseOptions& options,
                        TextSink& sink);
 
+// Whether text has the letters of word, blanks standing in for missing "a" to "z".
+bool phraseTextHolds(std::string_view text, std::string_view word);
+
 // Whether text has at least one letter or blank, as phrases read it.
 bool hasPhraseLetters(std::string_view text);
 
