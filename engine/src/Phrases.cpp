@@ -216,6 +216,7 @@ private:
     std::array<std::uint32_t, 128> asciiId_{};
     std::vector<Candidate> candidates_;
     std::vector<std::uint32_t> candidateLetters_;
+    std::array<bool, 26> blankLetters_{}; // letters some candidate has
 
     // One search's layout and classes.
     std::size_t words_ = 1;
@@ -289,6 +290,9 @@ JobResult PhraseSearch::run(std::string_view text)
         forEachLetter(options_.contains, false, [&](char32_t c) {
             if (letterId(c) == kEmpty)
                 alphabet_.push_back(c);
+            // A blank may stand for a letter of the word asked for.
+            if (c >= U'a' && c <= U'z')
+                blankLetters_[c - U'a'] = true;
             return true;
         });
         target.resize(alphabet_.size(), 0);
@@ -341,6 +345,9 @@ void PhraseSearch::collectCandidates(const std::vector<std::uint32_t>& target, s
                 candidateLetters_.push_back(counts[id]);
             }
             candidates_.push_back({word, begin, static_cast<std::uint32_t>(candidateLetters_.size())});
+            for (std::uint32_t id : seen)
+                if (id >= U'a' && id <= U'z')
+                    blankLetters_[id - U'a'] = true;
         }
         for (std::uint32_t id : seen)
             counts[id] = 0;
@@ -354,10 +361,18 @@ void PhraseSearch::forEachBlankFilling(std::size_t blanks, std::vector<std::uint
     if (stopped_)
         return;
     if (blanks == 0) {
+        if (--pollCountdown_ >= kPollEvery) {
+            pollCountdown_ = kPollEvery - 1;
+            if (!poll())
+                return;
+        }
         searchFilled(full);
         return;
     }
+    // Only letters some word of the list has can fill a blank.
     for (std::size_t c = from; c <= U'z' && !stopped_; ++c) {
+        if (!blankLetters_[c - U'a'])
+            continue;
         ++full[c];
         forEachBlankFilling(blanks - 1, full, c);
         --full[c];

@@ -71,6 +71,7 @@ const std::vector<Row>& rows()
         {"contains the whole text", {"tea", "eat"}, q("tea", 0, 1, "eat")},
         {"contains not in the text", {"tea", "eat"}, q("tea", 0, 1, "zed")},
         {"contains with a blank", {"tea", "at", "ta", "e"}, q("?ea", 0, 1, "et")},
+        {"contains only from blanks", {"tea", "at", "ta", "e"}, q("??", 0, 1, "dd")},
         {"min length", {"a", "ab", "abc", "b", "c", "bc", "ca"}, q("abcabc", 0, 2)},
         {"max words", {"a", "b", "ab", "ba", "c", "abc", "bc"}, q("aabbcc", 2)},
         {"max words with contains", {"a", "b", "ab", "c", "abc", "bc"}, q("aabbcc", 2, 1, "ab")},
