@@ -241,7 +241,7 @@ private:
     // The lines below nodes with few of them, kept as text (each line from its first space to its
     // LF) up to a budget, so that a node met again costs a copy per line.
     static constexpr std::uint64_t kCacheLines = 256;
-    static constexpr std::size_t kCacheTextBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kCacheTextBytes = std::size_t{3} << 18;
     static constexpr std::size_t kCacheLinesAll = std::size_t{1} << 17;
     struct Cache
     {
