@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <pthread.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,9 +18,11 @@ namespace quilbex::cli {
 
 namespace {
 
-// The output block, and the pipe's size asked for when standard output is a pipe: with a pipe as
-// large as a block, the search fills the next block while the reader takes this one.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// The output blocks, and the pipe's size asked for when standard output is a pipe: with a pipe as
+// large as both blocks, the reader takes one block while the writer hands over the next and the
+// search fills a third.
+constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+constexpr std::size_t kPipeBytes = std::size_t{1} << 20;
 
 volatile std::sig_atomic_t interruptSeen = 0;
 volatile std::sig_atomic_t tickSeen = 0;
@@ -46,6 +49,24 @@ void endQuietlyOnClosedPipe()
     _exit(128 + SIGPIPE);
 }
 
+// Writes all of data to standard output: 0, or the system's error.
+int writeOut(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EPIPE)
+                endQuietlyOnClosedPipe();
+            return errno;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 } // namespace
 
 void installSignalHandlers()
@@ -70,30 +91,84 @@ void installSignalHandlers()
 
 StandardOutput::StandardOutput(std::string_view noun)
     : noun_(noun)
-    , buffer_(new char[kBlockBytes])
-    , size_(kBlockBytes)
+    , buffers_{std::unique_ptr<char[]>(new char[kBlockBytes]), std::unique_ptr<char[]>(new char[kBlockBytes])}
     , progressAllowed_(isatty(STDERR_FILENO) != 0)
     , start_(std::chrono::steady_clock::now())
 {
     struct stat st;
     if (fstat(STDOUT_FILENO, &st) == 0 && S_ISFIFO(st.st_mode))
-        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(kBlockBytes)); // a smaller pipe still works
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, static_cast<int>(kPipeBytes)); // a smaller pipe still works
+    // The signals belong to the main thread, which watches for them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGALRM);
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &signals, &before);
+    writer_ = std::thread([this] { writeBlocks(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 StandardOutput::~StandardOutput()
 {
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return handedOver_ == nullptr; });
+        quit_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
     clearProgress();
+}
+
+void StandardOutput::writeBlocks()
+{
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return handedOver_ != nullptr || quit_; });
+        if (handedOver_ == nullptr)
+            return;
+        const char* data = handedOver_;
+        const std::size_t size = handedOverSize_;
+        lock.unlock();
+        const int error = writeOut(data, size);
+        lock.lock();
+        writeError_ = writeError_ != 0 ? writeError_ : error;
+        handedOver_ = nullptr;
+        lock.unlock();
+        changed_.notify_all();
+    }
+}
+
+void StandardOutput::waitForWriter()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return handedOver_ == nullptr; });
+    if (writeError_ != 0) {
+        const int error = writeError_;
+        lock.unlock();
+        clearProgress();
+        throw Failure(std::string("cannot write the output: ") + std::strerror(error));
+    }
 }
 
 std::span<char> StandardOutput::block()
 {
-    return {buffer_.get(), size_};
+    return {buffers_[filling_].get(), kBlockBytes};
 }
 
 bool StandardOutput::take(std::size_t bytes, std::int64_t lines)
 {
-    if (bytes > 0)
-        writeAll(buffer_.get(), bytes);
+    if (bytes > 0) {
+        waitForWriter();
+        {
+            std::lock_guard lock(mutex_);
+            handedOver_ = buffers_[filling_].get();
+            handedOverSize_ = bytes;
+        }
+        changed_.notify_all();
+        filling_ ^= 1;
+    }
     lines_ += lines;
     if (tickSeen) {
         tickSeen = 0;
@@ -104,12 +179,14 @@ bool StandardOutput::take(std::size_t bytes, std::int64_t lines)
 
 void StandardOutput::write(std::string_view text)
 {
+    waitForWriter();
     clearProgress();
     writeAll(text.data(), text.size());
 }
 
 void StandardOutput::finish()
 {
+    waitForWriter();
     clearProgress();
 }
 
@@ -120,18 +197,9 @@ bool StandardOutput::interrupted() const
 
 void StandardOutput::writeAll(const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EPIPE)
-                endQuietlyOnClosedPipe();
-            clearProgress();
-            throw Failure(std::string("cannot write the output: ") + std::strerror(errno));
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    if (const int error = writeOut(data, size); error != 0) {
+        clearProgress();
+        throw Failure(std::string("cannot write the output: ") + std::strerror(error));
     }
 }
 

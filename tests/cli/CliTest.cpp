@@ -314,6 +314,21 @@ TEST(CliErrors, SayWhatIsWrongAndWriteNothing)
     }
 }
 
+// Output that cannot be written is a failure, named with the system's reason, whichever job writes.
+TEST(CliErrors, OutputThatCannotBeWritten)
+{
+    Scratch scratch;
+    const std::string list = scratch.list(endlessList());
+    for (const auto& args : std::vector<std::vector<std::string>>{{"arrange", "--shorter", "abcdefgh"},
+                                                                  {"phrases", "--dictionary", list, kEndlessText},
+                                                                  {"words", "--count", "--dictionary", list, "ab"}}) {
+        SCOPED_TRACE(args.front());
+        const CliRun run = runCliInto(args, "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "quilbex-cli: cannot write the output: No space left on device\n");
+    }
+}
+
 TEST(CliHelp, ListsTheCommandsAndTheirOptions)
 {
     const CliRun help = runCli({"--help"});

@@ -73,6 +73,27 @@ pid_t startCli(const std::vector<std::string>& args, int* out, int errFd)
     return pid;
 }
 
+CliRun runCliInto(const std::vector<std::string>& args, const std::string& outPath)
+{
+    CliRun run;
+    const int out = open(outPath.c_str(), O_WRONLY | O_CLOEXEC);
+    int errPipe[2];
+    if (out < 0 || pipe2(errPipe, O_CLOEXEC) != 0)
+        return run;
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t pid = spawn(args, in, out, errPipe[1]);
+    close(in);
+    close(out);
+    close(errPipe[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;)
+        run.err.append(buffer, static_cast<std::size_t>(n));
+    close(errPipe[0]);
+    if (pid > 0)
+        run.status = waitCli(pid, &run.signal);
+    return run;
+}
+
 CliRun runCli(const std::vector<std::string>& args, const std::string& input)
 {
     CliRun run;

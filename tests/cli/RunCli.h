@@ -16,6 +16,9 @@ struct CliRun
 
 CliRun runCli(const std::vector<std::string>& args, const std::string& input = {});
 
+// The same with standard output on the file at outPath (/dev/full, say); out stays empty.
+CliRun runCliInto(const std::vector<std::string>& args, const std::string& outPath);
+
 // Starts quilbex-cli with standard output on a pipe (read end in *out) and standard error on
 // errFd (a pipe or a terminal); standard input is empty. The caller reads, then waits.
 pid_t startCli(const std::vector<std::string>& args, int* out, int errFd);
