@@ -25,6 +25,9 @@ std::string failureText(const std::string& file, const LoadResult& result)
         return "Cannot load the word list " + file + ": It is not a text file: it holds NUL bytes.";
     case Status::NoWords:
         return "Cannot load the word list " + file + ": It holds no words: it is empty or has only blank lines.";
+    case Status::TooLittleMemory:
+        return "Cannot load the word list " + file + ": It needs more memory than this computer has free (" +
+            std::to_string(result.memoryAvailable >> 20) + " MiB).";
     case Status::CannotOpen:
     case Status::CannotRead: {
         // The loader refuses devices and sockets with ENODEV, whose own text would puzzle.
