@@ -16,6 +16,7 @@ class Arrange : public Command
 {
 public:
     std::string_view name() const override { return "arrange"; }
+    std::string_view summary() const override { return "every arrangement of LETTERS, as Find Anagrams makes them"; }
     std::string_view description() const override
     {
         return "Print every arrangement of the characters of LETTERS (at most 10), in the order Find Anagrams makes "

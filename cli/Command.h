@@ -61,6 +61,7 @@ public:
     virtual ~Command() = default;
 
     virtual std::string_view name() const = 0;
+    virtual std::string_view summary() const = 0; // one short line for the program's help
     virtual std::string_view description() const = 0;
     virtual std::string_view operands() const = 0; // as the usage line shows them
     virtual std::vector<Option> options() const = 0; // besides --count and --help

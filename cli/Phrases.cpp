@@ -14,6 +14,7 @@ class Phrases : public Command
 {
 public:
     std::string_view name() const override { return "phrases"; }
+    std::string_view summary() const override { return "phrases of words whose letters are exactly those of TEXT"; }
     std::string_view description() const override
     {
         return "Print every phrase of words from the word list whose letters are exactly the letters of TEXT, once "

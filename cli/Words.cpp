@@ -26,6 +26,7 @@ class Words : public Command
 {
 public:
     std::string_view name() const override { return "words"; }
+    std::string_view summary() const override { return "the words of a word list that LETTERS spell, as Spell Check"; }
     std::string_view description() const override
     {
         return "Print the words of the word list that LETTERS spell, as Spell Check finds them: those with all of the "

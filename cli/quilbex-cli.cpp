@@ -28,14 +28,13 @@ std::string programHelp(const std::vector<std::unique_ptr<Command>>& commands)
     for (const auto& command : commands) {
         std::string left = "  " + std::string(command->name());
         left.resize(12, ' ');
-        const std::string_view description = command->description();
-        text += left + std::string(description.substr(0, description.find('\n'))) + "\n";
+        text += left + std::string(command->summary()) + "\n";
     }
     text += "\nOptions:\n"
             "  --help      show this help and exit (after a command: that command's help)\n"
             "  --version   show the version and exit\n\n"
-            "Exit status: 0 when the work is done (also when nothing is found), 1 on a failure,\n"
-            "2 on a wrong command line, 130 when stopped with Ctrl+C.\n";
+            "Exit status: 0 when the work is done (also when nothing is found); 1 on a\n"
+            "failure; 2 on a wrong command line; 130 when stopped with Ctrl+C.\n";
     return text;
 }
 

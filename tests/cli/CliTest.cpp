@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <fcntl.h>
@@ -335,6 +336,12 @@ TEST(CliHelp, ListsTheCommandsAndTheirOptions)
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"arrange", "words", "phrases"})
         EXPECT_NE(help.out.find(std::string("  ") + command), std::string::npos) << command;
+    // The overview fits a terminal: no command's line is cut to fit, nor runs past 80 columns.
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_FALSE(line.ends_with(',')) << line;
+    }
     const CliRun phrases = runCli({"phrases", "--help"});
     EXPECT_EQ(phrases.status, 0);
     for (const char* option :
