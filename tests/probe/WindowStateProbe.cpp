@@ -35,9 +35,9 @@ QString sizeText(QSize size)
 class Probe : public QObject
 {
 public:
-    explicit Probe(const QString& specification)
+    explicit Probe(const QString& arguments)
     {
-        const QStringList parts = specification.split(u':');
+        const QStringList parts = arguments.split(u':');
         const QStringList size = parts.value(0).split(u'x');
         design_ = QSize(size.value(0).toInt(), size.value(1).toInt());
         steps_ = parts.value(1).split(u',', Qt::SkipEmptyParts);
@@ -193,11 +193,11 @@ class WindowStateProbePlugin : public QGenericPlugin
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "quilbexprobe.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& arguments) override
     {
         if (key != QLatin1String("quilbexprobe"))
             return nullptr;
-        return new Probe(specification);
+        return new Probe(arguments);
     }
 };
 
