@@ -47,6 +47,19 @@ void BM_StartProgram(benchmark::State& state)
 }
 BENCHMARK(BM_StartProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(25);
 
+// Another build of the program, named by QUILBEX_BENCH_OTHER_PROGRAM (skipped without it), to
+// compare two builds in one run.
+void BM_StartOtherBuild(benchmark::State& state)
+{
+    const char* other = std::getenv("QUILBEX_BENCH_OTHER_PROGRAM");
+    if (!other || !*other) {
+        state.SkipWithError("QUILBEX_BENCH_OTHER_PROGRAM names no program");
+        return;
+    }
+    measureStart(state, {other});
+}
+BENCHMARK(BM_StartOtherBuild)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(25);
+
 void BM_StartMinimalQtWindow(benchmark::State& state)
 {
     measureStart(state, {ownBinary(), "--minimal-window"});
