@@ -11,7 +11,10 @@ arrangement of every selection of them as well.
 Load a word list, such as the one of the wamerican package, and tick
 Spell Check: Quilbex then lists only the words of that list that the
 letters spell. Searches show live statistics, can be stopped at any
-moment, and the words found can be saved to a text file.")
+moment, and the words found can be saved to a text file.
+
+quilbex-cli brings the same searches to the command line, and adds
+multi-word anagrams (phrases) and blank tiles.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_STRIP_FILES ON)
 

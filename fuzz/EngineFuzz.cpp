@@ -6,6 +6,7 @@
 // The input is a list of up to eight steps, each starting with one byte:
 //   byte % 4 == 0: load a word list:   action, yield (2 bytes LE), length (2 bytes LE), the file
 //   byte % 4 == 1: a load that fails:  kind (even: a missing file, odd: a folder)
+//   byte % 8 == 6: a phrase search of the command line, on a list of its own (see phraseStep)
 //   otherwise:     a search:           options, action, yield (2 bytes LE), length, the input
 // action % 8: 1 Stop, 2 Reset, 3 close the window, 4 Find again, 5 a statistics timer tick, else
 // nothing; it is pressed inside the yield of that number (counted from 1). options: bit 0 Spell
@@ -19,9 +20,14 @@
 #include "EngineAccess.h"
 #include "LoadSteps.h"
 #include "Model.h"
+#include "PhraseModel.h"
 
 #include "engine/Engine.h"
+#include "engine/Phrases.h"
+#include "engine/WordListReader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -421,6 +427,81 @@ void Session::search(std::uint8_t options, Action action, int at, std::string in
 
 } // namespace
 
+// A phrase search as quilbex-cli runs it, checked against the brute-force model: the phrases as
+// sets, their count, and a limit. Bytes become characters through small alphabets, so the text
+// is valid UTF-8 with capitals, punctuation, blanks and a two-byte letter, and the model stays
+// quick: at most 16 lines of up to 5 characters and a text of up to 8 characters, 3 of them blanks.
+//   options: bits 0-1 most words (0: any), bits 2-3 fewest letters - 1, bit 4 contains a word,
+//   bit 5 a limit (the next byte, % 8 + 1); then the line count, each line (length, characters,
+//   line end), the text (length, characters), the word contained (length, characters).
+void phraseStep(Input& in)
+{
+    static const std::vector<std::string> wordChars{"a", "b", "c", "d", "e", "a", "b", "A", "'", "\xC3\xA9"};
+    static const std::vector<std::string> textChars{"a", "b", "c", "d", "e", "E", "?", " ", "-", "\xC3\xA9"};
+    static const char* const lineEnds[] = {"\n", "\r\n", "\r"};
+    const std::uint8_t options = in.byte();
+    const std::uint64_t limit = options & 0x20 ? in.byte() % 8 + 1 : 0;
+    std::vector<std::string> lines;
+    std::string file;
+    for (int n = in.byte() % 17, i = 0; i < n; ++i) {
+        std::string line;
+        for (int len = in.byte() % 5 + 1, k = 0; k < len; ++k)
+            line += wordChars[in.byte() % wordChars.size()];
+        lines.push_back(line);
+        file += line + lineEnds[in.byte() % 3];
+    }
+    model::PhraseQuery query;
+    // Each blank multiplies the work by up to 26: at most three.
+    for (int len = in.byte() % 9, k = 0, blanks = 0; k < len; ++k) {
+        const std::string& c = textChars[in.byte() % textChars.size()];
+        blanks += c == "?";
+        query.text += c == "?" && blanks > 3 ? "a" : c;
+    }
+    query.maxWords = options & 3;
+    query.minLength = ((options >> 2) & 3) + 1;
+    if (options & 0x10)
+        for (int len = in.byte() % 3 + 1, k = 0; k < len; ++k)
+            query.contains += "abcde"[in.byte() % 5];
+    context = "phrases of \"" + query.text + "\" contains \"" + query.contains + "\" in a list of " +
+        std::to_string(lines.size()) + " lines";
+
+    writeListFile(file);
+    quilbex::WordListReader reader;
+    quilbex::Dictionary dict;
+    std::array<std::int32_t, 27> index{};
+    quilbex::LoadResult loaded = reader.open(listFile());
+    if (loaded.ok())
+        loaded = quilbex::loadWordList(reader, dict, index);
+    check(loaded.ok() == !lines.empty(), "a list of phrase words loads");
+    if (!loaded.ok())
+        return;
+
+    quilbex::PhraseOptions o;
+    o.maxWords = query.maxWords;
+    o.minLength = query.minLength;
+    o.contains = query.contains;
+    const auto expected = model::phrases(lines, query);
+    quilbex::StringSink all;
+    const auto written = quilbex::writePhrases(dict, static_cast<std::size_t>(index[26]), query.text, o, all);
+    check(model::sortedPhrases(all.text) == expected, "the phrases");
+    check(written.lines == expected.size() && all.lines == static_cast<std::int64_t>(expected.size()),
+          "the number of phrases written");
+    quilbex::StringSink none;
+    check(quilbex::countPhrases(dict, static_cast<std::size_t>(index[26]), query.text, o, none).lines ==
+              expected.size(),
+          "the phrases counted");
+    if (limit != 0) {
+        o.limit = limit;
+        quilbex::StringSink some;
+        quilbex::writePhrases(dict, static_cast<std::size_t>(index[26]), query.text, o, some);
+        const auto got = model::sortedPhrases(some.text);
+        check(got.size() == std::min<std::size_t>(limit, expected.size()), "the number of phrases under a limit");
+        check(std::includes(expected.begin(), expected.end(), got.begin(), got.end()) &&
+                  std::adjacent_find(got.begin(), got.end()) == got.end(),
+              "the phrases under a limit");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Input in(data, size);
@@ -428,7 +509,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 8 && !in.empty(); ++step) {
         const std::uint8_t kind = in.byte();
         tuneSteps(kind >> 2);
-        if (kind % 4 == 0) {
+        if (kind % 8 == 6) {
+            phraseStep(in);
+        } else if (kind % 4 == 0) {
             const Action action = actionOf(in.byte());
             const int at = in.word();
             const std::string bytes = in.bytes(in.word());

@@ -19,6 +19,25 @@ def search(word, options=STATS | TEXT, action=NONE, at=0):
     return bytes([2, options, action]) + struct.pack('<H', at) + bytes([len(word)]) + word
 
 
+WORD_CHARS = ['a', 'b', 'c', 'd', 'e', 'a', 'b', 'A', "'", '\u00e9']
+TEXT_CHARS = ['a', 'b', 'c', 'd', 'e', 'E', '?', ' ', '-', '\u00e9']
+MAX_WORDS, MIN_LENGTH, CONTAINS, LIMIT = 1, 4, 16, 32
+
+
+def phrases(lines, text, options=0, limit=1, contains='', line_end=0):
+    """A phrase search on a list of its own; lines and text in the fuzz target's alphabets."""
+    data = bytes([6, options])
+    if options & LIMIT:
+        data += bytes([limit - 1])
+    data += bytes([len(lines)])
+    for line in lines:
+        data += bytes([len(line) - 1] + [WORD_CHARS.index(c) for c in line] + [line_end])
+    data += bytes([len(text)] + [TEXT_CHARS.index(c) for c in text])
+    if options & CONTAINS:
+        data += bytes([len(contains) - 1] + ['abcde'.index(c) for c in contains])
+    return data
+
+
 def words(*ws, sep=b'\r\n'):
     return sep.join(w.encode() if isinstance(w, str) else w for w in ws)
 
@@ -52,6 +71,11 @@ seeds = {
     'spell-reset': load(words(*many)) + search(b'aette', SPELL | STATS | TEXT, RESET, 1),
     'spell-close': load(words(*many)) + search(b'aettez', SPELL | SHORT | STATS | TEXT, CLOSE, 3),
     'long-input': search(b'abcdefghijklmno', SPELL | SHORT) + search(b'abcdefghijklmno', SHORT, STOP, 50),
+    'phrases': phrases(['a', 'ab', 'ba', 'b', 'abc', 'c', 'cab', "d'e", 'A', 'bad', 'dab'], 'a-b Eab d'),
+    'phrases-blanks': phrases(['bad', 'dab', 'ad', 'a', 'e', 'bee', 'ebb'], 'b?d?', MAX_WORDS * 3, 1, '', 1),
+    'phrases-options': phrases(['ab', 'abc', 'ca', 'bc', 'a', 'b', 'c', 'cc'], 'abcabc',
+                               MAX_WORDS * 2 | MIN_LENGTH | CONTAINS | LIMIT, 4, 'ab', 2),
+    'phrases-accents': phrases(['\u00e9', 'a\u00e9', '\u00e9a', 'ee', 'e'], '\u00e9\u00e9 E e?', LIMIT, 2),
 }
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'corpus')

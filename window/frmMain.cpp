@@ -3,6 +3,7 @@
 #include "About.h"
 #include "Announcer.h"
 #include "Dialogs.h"
+#include "FixedSizeWindows.h"
 #include "Fonts.h"
 #include "Layout.h"
 #include "LoadDictionary.h"
@@ -60,6 +61,7 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(designSize());
+    new FixedSizeWindows(this);
     setAcceptDrops(true);
     // The layout and the captions are English: a right-to-left locale must not mirror the tick
     // boxes and the scroll bar inside the fixed left-to-right geometry.

@@ -1,7 +1,5 @@
 #include "engine/Engine.h"
 
-#include "engine/Utf8.h"
-
 #include <bit>
 #include <cstring>
 
@@ -14,17 +12,8 @@ namespace quilbex {
 // counts, yields and statistics refreshes. Word and Build come back as they went in.
 void Engine::Shuffle(std::string& Word, std::string& Build)
 {
-    const auto pieces = utf8::split(Word);
-    chars_.clear();
     // The input box holds ten characters; the position marks have room for 64.
-    for (const auto& p : pieces) {
-        if (chars_.size() == 64)
-            break;
-        Piece piece{};
-        std::memcpy(piece.bytes, p.data(), p.size());
-        piece.length = static_cast<unsigned char>(p.size());
-        chars_.push_back(piece);
-    }
+    chars_ = piecesOf(Word, 64);
     used_ = 0;
     // The words are not stored: the found list makes them again from what the search starts from.
     strFound.beginArrangements(Build, Word, blnShort);
@@ -62,8 +51,7 @@ void Engine::shuffleOne()
     recordArrangement(buildLength_ + chars_[i].length);
     host_.yield();
     quiet_ = recordsQuietly();
-    if (blnStats && lngCounter % 10 == 0 && blnRunning)
-        StatsUpdate();
+    refreshStats();
 }
 
 // The word of build_'s first mark bytes followed by the pieces given (up to three, the rest
@@ -91,7 +79,7 @@ void Engine::shuffleThree()
     if (!blnRunning)
         return;
     const std::size_t mark = buildLength_;
-    const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
+    const std::uint64_t all = allPositions(chars_.size());
     std::uint64_t free = all & ~used_;
     Piece c[3];
     for (Piece& piece : c) {
@@ -139,14 +127,11 @@ void Engine::shuffleThree()
             settle();
             host_.yield();
             quiet_ = recordsQuietly();
-            if (blnStats && lngCounter % 10 == 0 && blnRunning)
-                StatsUpdate();
+            refreshStats();
         }
-        if (blnStats && lngCounter % 10 == 0 && blnRunning)
-            StatsUpdate();
+        refreshStats();
     }
-    if (blnStats && lngCounter % 10 == 0 && blnRunning)
-        StatsUpdate();
+    refreshStats();
 }
 
 // A call of the search with two characters left, with both of its calls for the last character
@@ -158,7 +143,7 @@ void Engine::shuffleTwo()
     const std::size_t mark = buildLength_;
     if (mark != 0 && blnShort)
         recordArrangement(mark);
-    const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
+    const std::uint64_t all = allPositions(chars_.size());
     const std::uint64_t free = all & ~used_;
     const Piece low = chars_[std::countr_zero(free)];
     const Piece high = chars_[std::countr_zero(free & (free - 1))];
@@ -178,11 +163,9 @@ void Engine::shuffleTwo()
         recordArrangement(one + second.length);
         host_.yield();
         quiet_ = recordsQuietly();
-        if (blnStats && lngCounter % 10 == 0 && blnRunning)
-            StatsUpdate();
+        refreshStats();
     }
-    if (blnStats && lngCounter % 10 == 0 && blnRunning)
-        StatsUpdate();
+    refreshStats();
 }
 
 void Engine::shuffleFrom(int placed)
@@ -206,7 +189,7 @@ void Engine::shuffleFrom(int placed)
         recordArrangement(buildLength_);
     char* const end = build_.data() + buildLength_;
     const std::size_t mark = buildLength_;
-    const std::uint64_t all = chars_.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << chars_.size()) - 1;
+    const std::uint64_t all = allPositions(chars_.size());
     for (std::uint64_t free = all & ~used_; free != 0; free &= free - 1) {
         const int i = std::countr_zero(free);
         std::memcpy(end, chars_[i].bytes, 4);
@@ -219,8 +202,7 @@ void Engine::shuffleFrom(int placed)
         used_ &= ~(std::uint64_t{1} << i);
     }
     buildLength_ = mark;
-    if (blnStats && lngCounter % 10 == 0 && blnRunning)
-        StatsUpdate();
+    refreshStats();
 }
 
 } // namespace quilbex

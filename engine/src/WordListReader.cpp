@@ -108,6 +108,41 @@ LoadResult WordListReader::open(const std::string& path)
     return {};
 }
 
+LoadResult WordListReader::adopt(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return {LoadResult::Status::CannotOpen, errno};
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {LoadResult::Status::CannotOpen, EISDIR};
+    }
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > Dictionary::kMaxTextBytes) {
+        ::close(fd);
+        return {LoadResult::Status::TooLarge, 0};
+    }
+    fd_ = fd;
+    sizeAtOpen_ = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    return {};
+}
+
+LoadResult loadWordList(WordListReader& reader, Dictionary& dict, std::array<std::int32_t, 27>& index)
+{
+    constexpr std::size_t kMaxLines = 0x7FFF'FFFF;
+    std::size_t count = 0;
+    while (count < kMaxLines && !reader.atEnd())
+        count += reader.readLines(dict, kMaxLines - count, std::size_t{16} << 20).lines;
+    LoadResult result = reader.result();
+    if (result.ok() && reader.atEnd() && count == 0)
+        result = {LoadResult::Status::NoWords, 0};
+    reader.finish(dict);
+    if (result.ok() && !dict.groupByFirstLetter(index))
+        result = {LoadResult::Status::CannotRead, ENOMEM};
+    if (!result.ok())
+        dict.clear();
+    return result;
+}
+
 void WordListReader::fail(LoadResult::Status status, int error)
 {
     result_ = {status, error};

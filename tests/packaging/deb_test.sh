@@ -44,8 +44,17 @@ if [ "$contents" != "$(expected_files "$id")" ]; then
     fail "package contents differ from the installed files (< package, > expected):"
     diff <(echo "$contents") <(expected_files "$id") || true
 fi
-mode=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/quilbex" {print $1}')
-[ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/quilbex has mode $mode"
+for program in quilbex quilbex-cli; do
+    mode=$(dpkg-deb -c "$deb" | awk -v path="./usr/bin/$program" '$6 == path {print $1}')
+    [ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/$program has mode $mode"
+done
+# The command line's manual is in the package and opens as a manual page.
+unpacked="$out/unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+zcat "$unpacked/usr/share/man/man1/quilbex-cli.1.gz" | grep -q '^\.TH QUILBEX-CLI 1 ' ||
+    fail "usr/share/man/man1/quilbex-cli.1.gz is not the command line's manual"
+[ "$("$unpacked/usr/bin/quilbex-cli" arrange --count abc)" = 6 ] || fail "the packaged quilbex-cli does not run"
+grep -q "quilbex-cli" <<<"$description" || fail "Description does not mention quilbex-cli"
 
 # The documents of a Debian package: the machine-readable copyright and the changelog.
 root="$out/root"

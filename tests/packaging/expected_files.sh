@@ -5,11 +5,13 @@ expected_files()
     local id=$1 size
     {
         echo "usr/bin/quilbex"
+        echo "usr/bin/quilbex-cli"
         echo "usr/share/applications/$id.desktop"
         echo "usr/share/metainfo/$id.metainfo.xml"
         echo "usr/share/man/man1/quilbex.1.gz"
         echo "usr/share/doc/quilbex/copyright"
         echo "usr/share/doc/quilbex/changelog.gz"
+        echo "usr/share/man/man1/quilbex-cli.1.gz"
         echo "usr/share/icons/hicolor/scalable/apps/$id.svg"
         for size in 16 22 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/$id.png"

@@ -21,6 +21,14 @@ fi
 shown=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/quilbex" --version)
 [ "$shown" = "quilbex $version" ] || { echo "installed quilbex --version printed '$shown'"; exit 1; }
 
+# The command line runs from where it is installed, with its manual beside the window's.
+[ -x "$root/usr/bin/quilbex-cli" ] || { echo "usr/bin/quilbex-cli is not executable"; exit 1; }
+shown=$("$root/usr/bin/quilbex-cli" --version)
+[ "$shown" = "quilbex-cli $version" ] || { echo "installed quilbex-cli --version printed '$shown'"; exit 1; }
+found=$(printf 'tea\neat\nzoo\n' | "$root/usr/bin/quilbex-cli" words --dictionary - tae)
+[ "$found" = "$(printf 'eat\ntea')" ] || { echo "installed quilbex-cli words printed '$found'"; exit 1; }
+gzip -t "$root/usr/share/man/man1/quilbex-cli.1.gz"
+
 # Every PNG is the size its folder names.
 for png in "$root"/usr/share/icons/hicolor/*x*/apps/"$id".png; do
     size=$(basename "$(dirname "$(dirname "$png")")")

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The man page renders without a single warning from groff or man, has the sections a user
-# looks for, and documents every option that --help lists.
-# Usage: man_page_test.sh MAN_PAGE QUILBEX
+# looks for, and documents every option that --help lists (and, given COMMANDs, every option
+# that PROGRAM COMMAND --help lists).
+# Usage: man_page_test.sh MAN_PAGE PROGRAM [COMMAND]...
 set -euo pipefail
 page=$1 program=$2
+shift 2
 command -v groff >/dev/null || { echo "needs groff (groff-base)"; exit 77; }
 
 warnings=$(groff -man -ww -z -Tutf8 "$page" 2>&1 >/dev/null)
@@ -19,8 +21,17 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES EXAMPLES "EXIT STATUS"; d
     grep -q "^$section\$" <<<"$text" || { echo "no section $section"; failed=1; }
 done
 grep -q "Word lists" <<<"$text" || { echo "no description of word lists"; failed=1; }
-options=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --help | grep -E '^ +-' | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
-[ -n "$options" ] || { echo "quilbex --help lists no options"; exit 1; }
+listed() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" --help | grep -E '^ +-'; }
+options=$({
+    listed
+    for command in "$@"; do
+        listed "$command"
+    done
+} | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || { echo "$program --help lists no options"; exit 1; }
+for command in "$@"; do
+    grep -q "^\.B $(basename "$program") $command\$" "$page" || { echo "no synopsis of $command"; failed=1; }
+done
 for option in $options; do
     grep -q -- "$option" <<<"$text" || { echo "the man page does not mention $option"; failed=1; }
 done

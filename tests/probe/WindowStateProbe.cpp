@@ -3,12 +3,15 @@
 // request goes through the compositor or window manager and comes back as the system decides.
 // After each step it reports the window's size and whether the controls kept their layout; at
 // the end it types letters, presses Enter, reports the words found and closes the window.
-//   quilbexprobe:WIDTHxHEIGHT:STEPS  the designed size; comma-separated steps max, full, normal, pause
+//   quilbexprobe:WIDTHxHEIGHT:STEPS  the designed size; comma-separated steps max, full, normal, pause,
+//   and boxes: the About box (F1) and a message box, each maximized from its own title bar
 #include <QApplication>
 #include <QGenericPlugin>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -97,6 +100,10 @@ private:
         report(QStringLiteral("shown %1 layout %2").arg(sizeText(window_->size()), layoutText()));
 
         for (const QString& step : steps_) {
+            if (step == QLatin1String("boxes")) {
+                maximizeBoxes();
+                continue;
+            }
             if (step == QLatin1String("pause")) {
                 QTest::qWait(2000); // time to look, or to take a screenshot
                 continue;
@@ -137,6 +144,39 @@ private:
         QTest::keyClick(input, Qt::Key_Return);
         report(QStringLiteral("found %1").arg(found->text()));
         window_->close();
+    }
+
+    // Each box asks to be maximized as its title bar button would, and the answer comes back.
+    void maximizeBoxes()
+    {
+        // F1 as the window's own key would press it: a compositor need not make the window active.
+        for (QShortcut* shortcut : window_->findChildren<QShortcut*>()) {
+            if (shortcut->key() == QKeySequence(Qt::Key_F1))
+                emit shortcut->activated();
+        }
+        QWidget* about = nullptr;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                about = window_->findChild<QMessageBox*>(QStringLiteral("dlgAbout"));
+                return about && about->windowHandle() && about->windowHandle()->isExposed();
+            },
+            5000));
+        auto* warning = new QMessageBox(QMessageBox::Warning, QStringLiteral("Load Dictionary"),
+                                        QStringLiteral("Cannot open the word list."), QMessageBox::Ok, window_);
+        warning->setAttribute(Qt::WA_DeleteOnClose);
+        warning->show();
+        for (QWidget* box : {about, static_cast<QWidget*>(warning)}) {
+            if (!box || !QTest::qWaitForWindowExposed(box, 5000)) {
+                report(QStringLiteral("box missing"));
+                continue;
+            }
+            const QSize before = box->size();
+            box->windowHandle()->setWindowStates(Qt::WindowMaximized);
+            static_cast<void>(QTest::qWaitFor([&] { return box->size() != before; }, 3000));
+            QTest::qWait(500);
+            report(QStringLiteral("box %1 maximized size %2").arg(box->windowTitle(), sizeText(box->size())));
+            box->close();
+        }
     }
 
     QStringList steps_;

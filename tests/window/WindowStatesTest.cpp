@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 
+#include <QMessageBox>
 #include <QWindow>
 
 namespace {
@@ -63,6 +64,38 @@ TEST_F(WindowStatesTest, LargerStatesCentreTheDesignedLayoutAndNormalRestoresIt)
     QTest::keyClicks(find("txtInput"), "tea");
     QTest::keyClick(find("txtInput"), Qt::Key_Return);
     EXPECT_EQ(caption("lblFound"), "6");
+}
+
+// Every other window of fixed size (a message box, the About box) gives up its size as soon as a
+// larger state is asked for, before the system answers: a Wayland compositor ends a program whose
+// maximized window keeps another size.
+TEST_F(WindowStatesTest, OtherWindowsFreeTheirSizeWhenALargerStateIsAskedFor)
+{
+    QTest::keyClick(find("txtInput"), Qt::Key_F1);
+    auto* about = window->findChild<QMessageBox*>(QStringLiteral("dlgAbout"));
+    ASSERT_TRUE(about);
+    QMessageBox warning(QMessageBox::Warning, QStringLiteral("Load Dictionary"), QStringLiteral("Cannot open it."),
+                        QMessageBox::Ok, window.get());
+    warning.show();
+    for (QWidget* box : {static_cast<QWidget*>(about), static_cast<QWidget*>(&warning)}) {
+        SCOPED_TRACE(box->windowTitle().toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+            box->windowHandle()->setWindowStates(Qt::WindowNoState);
+            box->setFixedSize(box->sizeHint());
+            ASSERT_EQ(box->minimumSize(), box->maximumSize());
+            box->windowHandle()->setWindowStates(state);
+            // At once, from the request itself, and still once the box has handled what followed
+            // (a message box fixes its size again whenever its layout is asked to fit).
+            EXPECT_NE(box->minimumSize(), box->maximumSize());
+            QTest::qWait(50);
+            EXPECT_NE(box->minimumSize(), box->maximumSize());
+            EXPECT_EQ(box->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        }
+        box->close();
+    }
+    // The main window keeps to its own rule: fixed while shown normally.
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
 }
 
 } // namespace

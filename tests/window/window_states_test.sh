@@ -13,7 +13,7 @@ set -uo pipefail
 program=$1
 plugins=$2
 mode=$3
-steps=max,normal,full,normal,max,full,normal
+steps=max,normal,full,normal,max,full,normal,boxes
 
 work=$(mktemp -d)
 pids=()
@@ -96,6 +96,11 @@ else
     grep "^probe: normal " "$work/out" | grep -v "size 316x399 fixed yes" && fail "normal is not the designed fixed size"
 fi
 [ "$(grep -c '^probe: \(max\|full\|normal\) ' "$work/out")" -eq 7 ] || fail "not every step ran"
+# The About box and a message box, maximized from their own title bars, leave the program alive.
+# (The kiosk shell shows the About box full screen in the main window's place and need not show a
+# second box while it does.)
+boxes=$(grep -c '^probe: box .* maximized size ' "$work/out")
+if [ "$mode" = wayland-kiosk ]; then [ "$boxes" -ge 1 ]; else [ "$boxes" -eq 2 ]; fi || fail "the boxes were not maximized"
 case $mode in
 x11-openbox)
     # Openbox declines to maximize a window of fixed size but grants full screen, which the

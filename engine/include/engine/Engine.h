@@ -3,6 +3,7 @@
 #include "engine/Controls.h"
 #include "engine/FoundList.h"
 #include "engine/Host.h"
+#include "engine/Piece.h"
 #include "engine/WordListReader.h"
 
 #include <array>
@@ -99,11 +100,16 @@ private:
     void shuffleTwo();
     void shuffleOne();
     void recordArrangement(std::size_t length);
-    struct Piece;
     void recordTail(std::size_t mark, const Piece* a, const Piece* b, const Piece* c);
     bool recordsQuietly() const
     {
         return !runDiscarded_ && !closed_ && strFound.generated() && !(blnTextOutput && !txtOutput.Text.isFull());
+    }
+    // The statistics follow an arrangement run every tenth word, while it still runs.
+    void refreshStats()
+    {
+        if (blnStats && lngCounter % 10 == 0 && blnRunning)
+            StatsUpdate();
     }
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
@@ -116,11 +122,6 @@ private:
     bool closed_ = false;
 
     // The arrangement search's working set: the run's characters and the word being built.
-    struct Piece
-    {
-        char bytes[4];
-        unsigned char length;
-    };
     std::vector<Piece> chars_;
     std::uint64_t used_ = 0; // positions of chars_ already placed
     std::string build_; // the word being built, with room for every character at 4 bytes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Piece.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,7 +83,11 @@ public:
     // Every read gets at least this much room: the longest word with its line break fits.
     static constexpr std::size_t kMinimumRoom = 1024;
 
-    explicit FoundTextReader(FoundWords words);
+    // How the words are separated: CR LF as Save Output writes them, or LF as a command line
+    // tool prints them.
+    enum class LineBreak { CrLf, Lf };
+
+    explicit FoundTextReader(FoundWords words, LineBreak lineBreak = LineBreak::CrLf);
 
     // Writes the next bytes into buffer (capacity at least kMinimumRoom) and returns how many;
     // 0 once everything has been read.
@@ -95,14 +101,6 @@ public:
     static std::string wholeText(const FoundWords& words);
 
 private:
-public:
-    struct Piece
-    {
-        char bytes[4];
-        std::uint8_t length;
-    };
-
-private:
     std::size_t readStored(char* buffer, std::size_t capacity);
     std::size_t readGenerated(char* buffer, std::size_t capacity);
     bool nextNode();
@@ -113,6 +111,7 @@ private:
 
     FoundWords words_;
     std::int64_t left_ = 0; // arrangements still to come
+    std::size_t breakLength_ = 2; // bytes of the line break
     std::size_t storedAt_ = 0;
     bool first_ = true;
 

@@ -2,7 +2,9 @@
 
 #include "engine/Dictionary.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quilbex {
@@ -43,6 +45,9 @@ public:
     // Opens path for reading. Never blocks (a pipe without a writer included), refuses
     // anything but a regular file, and a file too large for a list.
     LoadResult open(const std::string& path);
+    // Reads from fd, already open (standard input, say), which the reader closes when done. A
+    // pipe or terminal is read too; a folder is refused.
+    LoadResult adopt(int fd);
 
     struct Progress
     {
@@ -85,5 +90,11 @@ private:
     bool atEnd_ = false;
     LoadResult result_;
 };
+
+// Loads a whole word list from an opened reader into dict, as Load Dictionary does but without
+// stopping on the way: the lines in file order, at most 2^31 - 1 of them, then grouped by first
+// letter into index. A list read to its end without a word is refused (NoWords). dict is left
+// empty on a failure.
+LoadResult loadWordList(WordListReader& reader, Dictionary& dict, std::array<std::int32_t, 27>& index);
 
 } // namespace quilbex
