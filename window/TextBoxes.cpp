@@ -173,9 +173,11 @@ void OutputBox::setHolderText(const std::string& text)
         cursor.insertText(textboxes::toDisplay(std::string_view(text).substr(shown_.size())));
     } else if (text.size() < shown_.size() && shown_.compare(0, text.size(), text) == 0) {
         const auto cut = textboxes::toDisplay(std::string_view(shown_).substr(text.size())).size();
+        // One jump, not a step per character: a full box is ten thousand of them, and a step
+        // would cross a surrogate pair or a combining accent whole, cutting more than was dropped.
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, static_cast<int>(cut));
+        cursor.setPosition(std::max(0, cursor.position() - static_cast<int>(cut)), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     } else {
         setPlainText(textboxes::toDisplay(text));

@@ -119,6 +119,25 @@ struct Window
     frmMain window;
 };
 
+// The window seen from outside: a thread posts an event to the window's thread every millisecond,
+// and the longest wait of one to be handled is the longest the window went without answering.
+class Ping : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        const auto now = Clock::now().time_since_epoch().count();
+        longest = std::max(longest, now - posted.load());
+        answered = true;
+        return true;
+    }
+    std::atomic<Clock::rep> posted{0};
+    std::atomic<bool> answered{true};
+    Clock::rep longest = 0;
+};
+
 void reportGap(benchmark::State& state, double worst)
 {
     state.counters["max_gap_ms"] = worst;
@@ -158,6 +177,47 @@ void BM_WindowRun(benchmark::State& state)
     reportGap(state, worst);
 }
 BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+
+// What a user does: a run that follows a run in the same window, so that the first pass of the
+// timed run clears a full output box. The run's time, the longest gap between passes inside it,
+// and the longest a posted event waited, seen from another thread.
+void BM_WindowRunAfterRun(benchmark::State& state)
+{
+    Window w;
+    w.setInput(kInput);
+    w.tick("chkShort", true);
+    w.clickAndMeasureGap("btnFind");
+    double worstGap = 0;
+    double worstPing = 0;
+    double worstPass = 0;
+    for (auto _ : state) {
+        Ping ping;
+        std::atomic<bool> running{true};
+        std::thread outside([&] {
+            while (running) {
+                if (ping.answered.exchange(false)) {
+                    ping.posted = Clock::now().time_since_epoch().count();
+                    QCoreApplication::postEvent(&ping, new QEvent(QEvent::User));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        worstGap = std::max(worstGap, w.clickAndMeasureGap("btnFind"));
+        worstPass = std::max(worstPass, ms(w.window.host().passStats().longestPass));
+        running = false;
+        outside.join();
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        worstPing = std::max(worstPing, ms(Clock::duration(ping.longest)));
+    }
+    if (w.window.engine().lngFound != kWordsWithShorter || w.find<QLabel>("lblComplete")->text() != "100%")
+        state.SkipWithError("the run did not finish with every word");
+    state.counters["longest_unanswered_ms"] = worstPing;
+    state.counters["longest_pass_ms"] = worstPass;
+    reportGap(state, worstGap);
+}
+BENCHMARK(BM_WindowRunAfterRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 // Stop pressed by a real (posted) mouse click 15 ms into the run (about 40 ms long in all); the
 // time from the press to the run's end, beside the longest gap of that run.
@@ -334,26 +394,8 @@ void BM_WindowSpellCheck(benchmark::State& state)
 BENCHMARK(BM_WindowSpellCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
 // Spell Check recording a hundred million words: a list of 100,000,000 lines "a" searched for "a",
-// Statistics on. Measured from outside the run: a thread posts an event to the window's thread
-// every millisecond, and the longest wait of one to be handled is the longest the window went
-// without answering. Needs about 1.5 GB of memory; runs only with QUILBEX_BENCH_MANY_WORDS=1.
-class Ping : public QObject
-{
-public:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        const auto now = Clock::now().time_since_epoch().count();
-        longest = std::max(longest, now - posted.load());
-        answered = true;
-        return true;
-    }
-    std::atomic<Clock::rep> posted{0};
-    std::atomic<bool> answered{true};
-    Clock::rep longest = 0;
-};
-
+// Statistics on, seen from outside as well (Ping). Needs about 1.5 GB of memory; runs only with
+// QUILBEX_BENCH_MANY_WORDS=1.
 void BM_WindowSpellCheckRecordsManyWords(benchmark::State& state)
 {
     if (qEnvironmentVariable("QUILBEX_BENCH_MANY_WORDS") != "1") {

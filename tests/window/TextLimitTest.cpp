@@ -1,3 +1,4 @@
+#include "TextBoxes.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -160,6 +161,39 @@ TEST_F(OutputLimitTest, UserEditsAreCutAtTheLimitAndReachTheEngineWithCrLf)
     QTest::keyClicks(box, "ab");
     QTest::keyClicks(box, "c");
     EXPECT_EQ(engine().txtOutput.Text.get(), full + "ab");
+}
+
+// What the engine drops from the end of its text leaves the box, no more: a line break, an emoji
+// and a letter with a combining accent are one step of the cursor each but more than one unit.
+TEST(OutputBoxCut, RemovesExactlyWhatWasDroppedFromTheEnd)
+{
+    const struct
+    {
+        const char* name;
+        std::string before;
+        std::string after;
+    } rows[] = {
+        {"letters", "abcdef", "abc"},
+        {"lineBreak", "one\r\ntwo\r\n", "one\r\n"},
+        {"emoji",
+         "ab\xF0\x9F\x98\x80"
+         "c",
+         "a"},
+        {"emojiKept",
+         "a\xF0\x9F\x98\x80"
+         "bc",
+         "a\xF0\x9F\x98\x80"},
+        {"combiningAccent", "abe\xCC\x81x", "ab"},
+        {"everything", "one\r\ntwo", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputBox box(10000);
+        box.setHolderText(row.before);
+        box.setHolderText(row.after);
+        EXPECT_EQ(box.toPlainText(), textboxes::toDisplay(row.after));
+        EXPECT_EQ(box.holderText(), row.after);
+    }
 }
 
 } // namespace
