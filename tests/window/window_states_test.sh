@@ -51,6 +51,9 @@ wayland*)
     for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/quilbex-test" ] && break; sleep 0.1; done
     [ -S "$XDG_RUNTIME_DIR/quilbex-test" ] || fail "weston did not start"
     export WAYLAND_DISPLAY=quilbex-test QT_QPA_PLATFORM=wayland
+    # Under the sanitizers: full stacks, so that leaks Qt's Wayland client and Mesa keep until exit
+    # can be told from the program's own (.ci/lsan.supp names them).
+    [ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
     unset DISPLAY
     ;;
 x11*)
