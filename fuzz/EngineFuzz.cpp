@@ -112,6 +112,7 @@ public:
             return;
         fired_ = action_;
         labelAtAction = engine->lblNumDictWords.Caption.get();
+        labelRevisionAtAction = engine->lblNumDictWords.Caption.revision();
         foundAtAction = fuzz::recordedWords(*engine);
         switch (action_) {
         case Action::Stop:
@@ -141,6 +142,7 @@ public:
 
     Engine* engine = nullptr;
     std::string labelAtAction;
+    std::uint64_t labelRevisionAtAction = 0;
     std::vector<std::string> foundAtAction;
 
 private:
@@ -257,6 +259,7 @@ void Session::load(const std::string& path, const std::string* bytes, Action act
     const std::vector<std::string> foundBefore = fuzz::recordedWords(engine_);
     const std::string outputBefore = engine_.txtOutput.Text.get();
 
+    const std::uint64_t labelRevisionBefore = engine_.lblNumDictWords.Caption.revision();
     host_.arm(action, at);
     engine_.cdLoadDict.FileName = path;
     const quilbex::LoadResult result = engine_.btnLoadDictClick();
@@ -287,8 +290,15 @@ void Session::load(const std::string& path, const std::string* bytes, Action act
         if (model::kLoadYieldsOnlyByLines)
             check(kept == std::min<std::size_t>(100 * static_cast<std::size_t>(at), fileLines.size()),
                   "a stopped load kept other than the lines before the yield");
-        else
-            check(kept >= std::stoull("0" + host_.labelAtAction), "a stopped load kept fewer lines than it showed");
+        else {
+            // Before this load first shows a count, the label still shows the list before it; and
+            // stopped while the lines read were being regrouped (every line read and shown), the
+            // load keeps those already regrouped: a first part of the file, checked below.
+            const bool shownByThisLoad = host_.labelRevisionAtAction != labelRevisionBefore;
+            const std::size_t shown = std::stoull("0" + host_.labelAtAction);
+            check(!shownByThisLoad || kept >= shown || shown == fileLines.size(),
+                  "a stopped load kept fewer lines than it showed");
+        }
         dict_ = model::group(fileLines, kept);
     }
     checkDictionary();
