@@ -292,6 +292,17 @@ protected:
                     x.focus(window);
                 return true;
             }
+            if (x.type(others.back()) == "TOOLTIP") {
+                // A tooltip, or the image of a drag (Qt gives it that type too; a drag of text
+                // has an image of 1x1). Neither ever has the keyboard: it stays with the main
+                // window, and Escape there hides the one and ends the other.
+                x.focus(window);
+                note("Escape in the main window, for a tooltip or a drag");
+                x.key("Escape");
+                if (!answers())
+                    return false;
+                continue;
+            }
             int ox, oy, w, h;
             if (x.geometry(others.back(), &ox, &oy, &w, &h))
                 x.moveTo(ox + w / 2, oy + h / 2);
@@ -306,7 +317,8 @@ protected:
         if (!left.empty())
             x.geometry(left.back(), &ox, &oy, &w, &h);
         ADD_FAILURE() << "a window does not close with Escape: \"" << (left.empty() ? "" : x.title(left.back()))
-                      << "\", " << w << "x" << h << " at " << ox << "," << oy << "; the last events:\n"
+                      << "\" of type " << (left.empty() ? "" : x.type(left.back())) << ", " << w << "x" << h << " at "
+                      << ox << "," << oy << ", pointer buttons down " << x.buttonsDown() << "; the last events:\n"
                       << recentEvents();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "XDriver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -76,6 +77,40 @@ std::string XDriver::title(unsigned long window)
     XSync(c_->dpy, False);
     XSetErrorHandler(old);
     return out;
+}
+
+std::string XDriver::type(unsigned long window)
+{
+    auto* old = XSetErrorHandler(ignoreErrors);
+    const Atom property = XInternAtom(c_->dpy, "_NET_WM_WINDOW_TYPE", False);
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(c_->dpy, window, property, 0, 1, False, XA_ATOM, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32) {
+        if (char* name = XGetAtomName(c_->dpy, *reinterpret_cast<Atom*>(data))) {
+            out = name;
+            XFree(name);
+        }
+    }
+    if (data)
+        XFree(data);
+    XSync(c_->dpy, False);
+    XSetErrorHandler(old);
+    const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+    return out.rfind(prefix, 0) == 0 ? out.substr(prefix.size()) : out;
+}
+
+unsigned int XDriver::buttonsDown()
+{
+    Window rootReturn, child;
+    int rootX, rootY, x, y;
+    unsigned int mask = 0;
+    XQueryPointer(c_->dpy, c_->root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 std::vector<unsigned long> XDriver::otherWindows(unsigned long except)

@@ -27,6 +27,11 @@ public:
     // Viewable top-level windows other than except: dialogs, message boxes and popup menus.
     std::vector<unsigned long> otherWindows(unsigned long except);
     std::string title(unsigned long window);
+    // The window's _NET_WM_WINDOW_TYPE without its prefix ("DIALOG", "POPUP_MENU", "TOOLTIP"), or
+    // empty when it has none.
+    std::string type(unsigned long window);
+    // The pointer buttons the server holds down, as a mask of Button1Mask and its kin.
+    unsigned int buttonsDown();
     // Position and size on the screen; false when the window is gone.
     bool geometry(unsigned long window, int* x, int* y, int* width, int* height);
 
