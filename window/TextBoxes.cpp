@@ -1,6 +1,8 @@
 #include "TextBoxes.h"
 
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -198,6 +200,20 @@ void OutputBox::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText())
         insertPlainText(source->text());
+}
+
+void OutputBox::mouseMoveEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseMoveEvent(event);
+    // A drag of the selection runs to its drop inside the call above and takes the button's
+    // release with it. When the move that started it was already outside the box, the box then
+    // scrolls on a timer as if the button were still down, and every tick starts the drag again,
+    // without end; the release it missed ends that.
+    if ((event->buttons() & Qt::LeftButton) && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(),
+                            event->globalPosition(), Qt::LeftButton, Qt::NoButton, event->modifiers());
+        QPlainTextEdit::mouseReleaseEvent(&release);
+    }
 }
 
 void OutputBox::userChanged()

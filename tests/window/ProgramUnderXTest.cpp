@@ -263,6 +263,42 @@ TEST_F(ProgramUnderX, ClosingMidRunEndsTheProgram)
     closeWindow();
 }
 
+// A drag of the output box's words, pressed near its left edge and moved out of the box in one
+// step, starts with the pointer already outside. The drag ends at the release; the box must not
+// go on scrolling as if the button were held, which starts the drag again every tenth of a second
+// (each time with its 1x1 image under the pointer) and swallows the keys while it runs.
+TEST_F(ProgramUnderX, ADragThatLeavesTheOutputBoxAtOnceEndsWithTheRelease)
+{
+    typeLetters("abc");
+    xdotool({"key", "Return"});
+    ASSERT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
+    click(kOutputBox);
+    xdotool({"key", "ctrl+a"});
+    const QRect box = layout::windowGeometry(layout::control("txtOutput"));
+    // On the first word, a few pixels in, and out of the box by more than a drag's start distance.
+    const QPoint press(box.left() + 3, box.top() + 6);
+    const QPoint outside(box.left() - 15, press.y());
+    xdotool(
+        {"mousemove", "--window", windowId, QString::number(press.x()), QString::number(press.y()), "mousedown", "1"});
+    QThread::msleep(100);
+    xdotool({"mousemove", "--window", windowId, QString::number(outside.x()), QString::number(outside.y())});
+    QThread::msleep(300);
+    xdotool({"mouseup", "1"});
+    QThread::msleep(300);
+    int dragImagesSeen = 0;
+    for (int sample = 0; sample < 20; ++sample) {
+        const QStringList shown =
+            xdotool({"search", "--onlyvisible", "--class", "quilbex"}).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& id : shown) {
+            if (id != windowId && xdotool({"getwindowgeometry", id}).contains(QLatin1String("Geometry: 1x1")))
+                ++dragImagesSeen;
+        }
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(dragImagesSeen, 0) << "a drag went on after the button was released";
+    closeWindow();
+}
+
 // quilbex WORDLIST: the list is loaded as Load Dictionary would load it.
 class ProgramGivenAWordList : public ProgramUnderX
 {
