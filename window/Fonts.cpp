@@ -94,6 +94,18 @@ bool captionFits(const QWidget* control, const QFont& font)
     return true;
 }
 
+QFont firstCaptionFont(const QStringList& families, const QFont& fallback)
+{
+    QFont font = fallback;
+    if (!families.isEmpty()) {
+        font.setFamilies({families.front()});
+        if (families.front() == kSansSerif)
+            font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPointSizeF(kCaptionPoints);
+    return font;
+}
+
 QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& families, const QFont& fallback)
 {
     // The caption that failed last is tried first: the widest in one family is mostly the widest
@@ -150,20 +162,17 @@ QFont inputFont(const QLineEdit* box, const QFont& captions)
         font.setPointSizeF(size);
         return fitsIn(kTenWide, font, room.width(), room.height());
     };
-    if (fits(kInputPoints))
-        return font;
     // Every size tried loads a font of its own, the costly part, so the search starts where the
-    // width at the largest size, scaled down, says it ends. The width grows with the size, so the
-    // largest size that fits is still the first one that a walk down from the top would find.
-    const qreal ink = inkWidth(kTenWide, QFontMetricsF(font));
-    qreal size = kInputPoints - kStep;
-    if (ink > 0 && room.width() > 0) {
-        const qreal estimate = kInputPoints * room.width() / ink;
-        size = std::clamp(kInputPoints - std::ceil((kInputPoints - estimate) / kStep) * kStep, kSmallest,
-                          kInputPoints - kStep);
+    // width in the captions' font, already loaded, scaled up says it ends. The width grows with
+    // the size, so the largest size that fits is still the first one a walk down from the top finds.
+    qreal size = kInputPoints;
+    const qreal ink = inkWidth(kTenWide, QFontMetricsF(captions));
+    if (captions.pointSizeF() > 0 && ink > 0) {
+        const qreal estimate = captions.pointSizeF() * room.width() / ink;
+        size = std::clamp(kInputPoints - std::ceil((kInputPoints - estimate) / kStep) * kStep, kSmallest, kInputPoints);
     }
     if (fits(size)) {
-        while (size + kStep < kInputPoints && fits(size + kStep))
+        while (size + kStep <= kInputPoints && fits(size + kStep))
             size += kStep;
         font.setPointSizeF(size);
         return font;

@@ -23,6 +23,9 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
 // Whether ten wide letters show whole in the input box in font.
 bool inputFits(const QLineEdit* box, const QFont& font);
 
+// The font captionFont tries first.
+QFont firstCaptionFont(const QStringList& families, const QFont& fallback);
+
 // The input box's font at up to 18 points in quarter points, as large as shows ten wide letters
 // whole.
 QFont inputFont(const QLineEdit* box, const QFont& captions);
