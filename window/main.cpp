@@ -59,6 +59,7 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// The program's options and argument, and Qt's own options hidden from --help.
 void describe(QCommandLineParser& parser, const QCommandLineOption& help, const QCommandLineOption& version)
 {
     // Qt's own options are single-dash words (-style fusion).
