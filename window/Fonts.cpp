@@ -11,6 +11,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+#include <cmath>
+
 namespace fonts {
 
 namespace {
@@ -20,6 +23,8 @@ constexpr qreal kInputPoints = 18.0;
 constexpr qreal kStep = 0.25;
 constexpr qreal kSmallest = 5.0;
 const QString kSansSerif = QStringLiteral("sans-serif");
+// Ten of the widest letters.
+const QString kTenWide(10, u'W');
 
 // Where a frame's title starts: the frame style's left offset and padding.
 constexpr int kFrameTitleLeft = 8;
@@ -33,13 +38,29 @@ QString shown(QString caption)
     return caption;
 }
 
+// The text's ink can reach a little past its advance at either end.
+qreal inkWidth(const QString& text, const QFontMetricsF& fm)
+{
+    return fm.horizontalAdvance(text) + std::max<qreal>(0, -fm.leftBearing(text.front())) +
+        std::max<qreal>(0, -fm.rightBearing(text.back()));
+}
+
 bool fitsIn(const QString& text, const QFont& font, qreal width, qreal height)
 {
     const QFontMetricsF fm(font);
-    // The text's ink can reach a little past its advance at either end.
-    const qreal ink = fm.horizontalAdvance(text) + std::max<qreal>(0, -fm.leftBearing(text.front())) +
-        std::max<qreal>(0, -fm.rightBearing(text.back()));
-    return ink <= width && fm.ascent() + fm.descent() <= height;
+    return inkWidth(text, fm) <= width && fm.ascent() + fm.descent() <= height;
+}
+
+// Where the input box draws its text.
+QSizeF inputRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    room = room.marginsRemoved(box->textMargins());
+    // The line edit keeps two pixels each side, and one more for the caret after the text.
+    return QSizeF(room.width() - 2 * 2 - 1, room.height());
 }
 
 } // namespace
@@ -73,10 +94,29 @@ bool captionFits(const QWidget* control, const QFont& font)
     return true;
 }
 
+QFont firstCaptionFont(const QStringList& families, const QFont& fallback)
+{
+    QFont font = fallback;
+    if (!families.isEmpty()) {
+        font.setFamilies({families.front()});
+        if (families.front() == kSansSerif)
+            font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPointSizeF(kCaptionPoints);
+    return font;
+}
+
 QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& families, const QFont& fallback)
 {
-    const auto allFit = [&](const QFont& font) {
-        return std::ranges::all_of(captioned, [&](const QWidget* w) { return captionFits(w, font); });
+    // The caption that failed last is tried first: the widest in one family is mostly the widest
+    // in the next, so a family that does not fit is found out after one caption.
+    QList<const QWidget*> order = captioned;
+    const auto allFit = [&order](const QFont& font) {
+        const auto failed = std::ranges::find_if(order, [&font](const QWidget* w) { return !captionFits(w, font); });
+        if (failed == order.end())
+            return true;
+        std::rotate(order.begin(), failed, failed + 1);
+        return false;
     };
     QStringList candidates;
     for (const QString& family : families) {
@@ -108,23 +148,40 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
     return best;
 }
 
+bool inputFits(const QLineEdit* box, const QFont& font)
+{
+    const QSizeF room = inputRoom(box);
+    return fitsIn(kTenWide, font, room.width(), room.height());
+}
+
 QFont inputFont(const QLineEdit* box, const QFont& captions)
 {
-    const QString wide(10, u'W');
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
-    room = room.marginsRemoved(box->textMargins());
-    // The line edit keeps two pixels each side, and one more for the caret after the text.
-    const qreal width = room.width() - 2 * 2 - 1;
-
+    const QSizeF room = inputRoom(box);
     QFont font = captions;
-    for (qreal size = kInputPoints; size >= kSmallest; size -= kStep) {
+    const auto fits = [&](qreal size) {
         font.setPointSizeF(size);
-        if (fitsIn(wide, font, width, room.height()))
-            break;
+        return fitsIn(kTenWide, font, room.width(), room.height());
+    };
+    // Every size tried loads a font of its own, the costly part, so the search starts where the
+    // width in the captions' font, already loaded, scaled up says it ends. The width grows with
+    // the size, so the largest size that fits is still the first one a walk down from the top finds.
+    qreal size = kInputPoints;
+    const qreal ink = inkWidth(kTenWide, QFontMetricsF(captions));
+    if (captions.pointSizeF() > 0 && ink > 0) {
+        const qreal estimate = captions.pointSizeF() * room.width() / ink;
+        size = std::clamp(kInputPoints - std::ceil((kInputPoints - estimate) / kStep) * kStep, kSmallest, kInputPoints);
     }
+    if (fits(size)) {
+        while (size + kStep <= kInputPoints && fits(size + kStep))
+            size += kStep;
+        font.setPointSizeF(size);
+        return font;
+    }
+    for (size -= kStep; size >= kSmallest; size -= kStep) {
+        if (fits(size))
+            return font;
+    }
+    font.setPointSizeF(kSmallest);
     return font;
 }
 

@@ -20,7 +20,14 @@ bool captionFits(const QWidget* control, const QFont& font);
 // else whichever family fits them at the largest size below that.
 QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& families, const QFont& fallback);
 
-// The input box's font at up to 18 points, as large as shows ten wide letters whole.
+// Whether ten wide letters show whole in the input box in font.
+bool inputFits(const QLineEdit* box, const QFont& font);
+
+// The font captionFont tries first.
+QFont firstCaptionFont(const QStringList& families, const QFont& fallback);
+
+// The input box's font at up to 18 points in quarter points, as large as shows ten wide letters
+// whole.
 QFont inputFont(const QLineEdit* box, const QFont& captions);
 
 } // namespace fonts

@@ -67,8 +67,12 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     // boxes and the scroll bar inside the fixed left-to-right geometry.
     setLayoutDirection(Qt::LeftToRight);
 
+    // Until the captions' font is chosen the window takes the one tried first, so that building
+    // the controls loads no font that is never shown.
+    const QFont systemFont = font();
+    setFont(fonts::firstCaptionFont(layout::fontFamilies(), systemFont));
     buildControls();
-    chooseFonts();
+    chooseFonts(systemFont);
     bindHolders();
     connectEvents();
     addShortcuts();
@@ -197,7 +201,7 @@ void frmMain::buildControls()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void frmMain::chooseFonts()
+void frmMain::chooseFonts(const QFont& systemFont)
 {
     // The geometry was drawn for an 8-point sans serif; where the system's fonts are wider, the
     // captions shrink together rather than lose their ends.
@@ -206,7 +210,7 @@ void frmMain::chooseFonts()
         if (*c.caption)
             captioned += findChild<QWidget*>(QLatin1String(c.name));
     }
-    const QFont captions = fonts::captionFont(captioned, layout::fontFamilies(), font());
+    const QFont captions = fonts::captionFont(captioned, layout::fontFamilies(), systemFont);
     setFont(captions);
     txtInput->setFont(fonts::inputFont(txtInput, captions));
 

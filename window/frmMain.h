@@ -17,6 +17,7 @@ class QCheckBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -62,7 +63,7 @@ protected:
 
 private:
     void buildControls();
-    void chooseFonts();
+    void chooseFonts(const QFont& systemFont);
     void bindHolders();
     // A run, a load, a dialog or a dropped file waiting to load: a drop now is refused.
     bool busy() const;

@@ -12,8 +12,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -57,24 +59,14 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-// Reads the command line with a QCoreApplication only, so that --help, --version and mistakes
-// are answered without a display.
-Command readCommandLine(int& argc, char* argv[])
+// The program's options and argument, and Qt's own options hidden from --help.
+void describe(QCommandLineParser& parser, const QCommandLineOption& help, const QCommandLineOption& version)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kProgramName);
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
-
-    QCommandLineParser parser;
     // Qt's own options are single-dash words (-style fusion).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("Quilbex finds the anagrams of up to ten letters, or the words "
                                                     "of a word list that the letters spell."));
     // Not addHelpOption(): its --help-all would need the Qt options that only QApplication lists.
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Print this summary and exit."));
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Print the program's name and version and exit."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("WORDLIST"),
@@ -90,7 +82,39 @@ Command readCommandLine(int& argc, char* argv[])
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+}
 
+// Reads the command line. A command line that starts the window is read without any application
+// object, which would cost start-up time; one that asks for help or the version, or holds a
+// mistake, is answered with a QCoreApplication only, so that it needs no display.
+Command readCommandLine(int& argc, char* argv[])
+{
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Print this summary and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the program's name and version and exit."));
+    {
+        // As QCoreApplication::arguments() would give them. The options it takes out of argv
+        // itself (-qmljsdebugger) are known to the parser too, so either way they are taken.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments += QString::fromLocal8Bit(argv[i]);
+        QCommandLineParser parser;
+        describe(parser, help, version);
+        if (parser.parse(arguments) && !parser.isSet(help) && !parser.isSet(version) &&
+            parser.positionalArguments().size() <= 1) {
+            const QStringList files = parser.positionalArguments();
+            if (files.isEmpty())
+                return Command{std::nullopt, {}, {}};
+            return Command{std::nullopt, files[0], argumentBytes(argc, argv, arguments, files[0])};
+        }
+    }
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kProgramName);
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
+    QCommandLineParser parser;
+    describe(parser, help, version);
     const auto fail = [](const QString& message) {
         print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(kProgramName, message));
         return Command{EXIT_FAILURE, {}, {}};
@@ -112,6 +136,10 @@ Command readCommandLine(int& argc, char* argv[])
         return Command{std::nullopt, {}, {}};
     return Command{std::nullopt, files[0], argumentBytes(argc, argv, QCoreApplication::arguments(), files[0])};
 }
+
+// A window that the window manager keeps off the screen at first (minimized, on another desktop)
+// still gets its icon for the task bar after this long.
+constexpr std::chrono::milliseconds kIconAtTheLatest(250);
 
 // Every size of the icon built into the program (window/CMakeLists.txt embeds them).
 QIcon programIcon()
@@ -136,7 +164,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(kProgramName);
     QApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUILBEX_APP_ID));
-    QApplication::setWindowIcon(programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemDialogs dialogs;
@@ -157,6 +184,16 @@ int main(int argc, char* argv[])
         window.close();
     });
     window.show();
+    // Decoding the icon's eight sizes and handing them to the display would hold the window back
+    // by several milliseconds; the title bar takes the icon as soon as the window is on the
+    // screen, or a moment later should the window manager not show it yet.
+    bool iconSet = false;
+    const auto setIcon = [&iconSet] {
+        if (!std::exchange(iconSet, true))
+            QApplication::setWindowIcon(programIcon());
+    };
+    whenExposed(&window, setIcon);
+    QTimer::singleShot(kIconAtTheLatest, &window, setIcon);
     if (!command.wordList.isEmpty()) {
         // Loaded from the event loop, as Load Dictionary would be, once the window is on the
         // screen, so that a message about the file stands over it.

@@ -2,6 +2,7 @@
 // suite runs once with the system's fonts and once per font folder, fontconfig then seeing only that
 // folder (see tests/CMakeLists.txt); QUILBEX_TEST_FONT_FAMILY names the family such a run must use.
 
+#include "Fonts.h"
 #include "Layout.h"
 #include "WindowFixture.h"
 
@@ -143,6 +144,33 @@ TEST_F(CaptionsTest, TenWideLettersFitTheInputBox)
     box->setCursorPosition(0);
     EXPECT_EQ(atStart, box->grab().toImage()) << "the box does not draw the same twice";
     EXPECT_EQ(atStart, atEnd) << "the box scrolls: ten letters do not fit";
+}
+
+// At any width of the box, its font is the largest quarter point from 18 down at which ten wide
+// letters fit, the first a walk down from the top finds (5 points when none does), and in the
+// captions' family.
+TEST_F(CaptionsTest, InputFontIsTheFirstSizeThatFitsGoingDownAtAnyWidth)
+{
+    QWidget* frame = find("Frame1");
+    ASSERT_TRUE(frame);
+    const QRect real = layout::geometry(layout::control("txtInput"));
+    for (int width = 30; width <= 420; width += 13) {
+        SCOPED_TRACE(width);
+        QLineEdit box(frame);
+        box.setGeometry(real.x(), real.y(), width, real.height());
+        const QFont chosen = fonts::inputFont(&box, window->font());
+        QFont font = window->font();
+        qreal expected = 5.0;
+        for (qreal size = 18.0; size >= 5.0; size -= 0.25) {
+            font.setPointSizeF(size);
+            if (fonts::inputFits(&box, font)) {
+                expected = size;
+                break;
+            }
+        }
+        EXPECT_EQ(chosen.pointSizeF(), expected);
+        EXPECT_EQ(chosen.family(), window->font().family());
+    }
 }
 
 } // namespace

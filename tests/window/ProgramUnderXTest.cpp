@@ -3,6 +3,7 @@
 
 #include "Layout.h"
 #include "X11Close.h"
+#include "X11Icon.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -251,6 +255,24 @@ TEST_F(ProgramUnderX, EscapeClearsTheResults)
     ASSERT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
     xdotool({"key", "Escape"});
     EXPECT_EQ(copyOutputBox(), std::nullopt) << "the output box still shows text";
+    closeWindow();
+}
+
+// The icon is handed to the display once the window is on the screen, every size built in.
+TEST_F(ProgramUnderX, TheWindowOffersEverySizeOfItsIcon)
+{
+    std::vector<std::pair<long, long>> expected;
+    for (const QString& size : QStringLiteral(QUILBEX_ICON_SIZES).split(u' '))
+        expected.emplace_back(size.toLong(), size.toLong());
+    std::vector<std::pair<long, long>> offered;
+    std::string error;
+    EXPECT_TRUE(pollUntil([&] {
+        offered = windowIconSizes(display.toStdString(), windowId.toULong(), &error);
+        return !offered.empty() || !error.empty();
+    })) << "the window offers no icon";
+    ASSERT_TRUE(error.empty()) << error;
+    std::ranges::sort(offered);
+    EXPECT_EQ(offered, expected);
     closeWindow();
 }
 
