@@ -51,6 +51,16 @@ void WindowHost::yield()
     stats_.longestPass = std::max(stats_.longestPass, lastPassEnd_ - now);
 }
 
+std::uint32_t WindowHost::yieldsToSkip()
+{
+    if (stopped_ || inPass_)
+        return 0;
+    // Counted as if they had been made, so the stride adapts to the work between yields as before.
+    const std::uint32_t skipped = stride_ - 1 - callsSinceReading_;
+    callsSinceReading_ += skipped;
+    return skipped;
+}
+
 void WindowHost::restartPacing()
 {
     stride_ = 1;

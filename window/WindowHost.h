@@ -31,6 +31,8 @@ public:
     WindowHost(std::function<void()> pass, std::function<double()> clock);
 
     void yield() override;
+    // The yields before the clock is read again.
+    std::uint32_t yieldsToSkip() override;
     double secondsSinceMidnight() override { return clock_(); }
 
     // New work begins (a handler runs): the work between its yields may cost anything, so the
