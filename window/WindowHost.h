@@ -8,7 +8,7 @@
 
 // The engine's host inside the window. The engine yields after every word; processing events
 // that often would spend the whole run repainting, so a yield lets events through only once
-// a few milliseconds have passed since the last pass. A waiting event cannot tell the
+// a few milliseconds have passed since the last pass began. A waiting event cannot tell the
 // difference from a click made a moment later.
 class WindowHost : public quilbex::Host
 {
@@ -42,7 +42,8 @@ public:
     // Once the window has closed, yields let nothing through.
     void stop() { stopped_ = true; }
 
-    // With a zero interval every yield is a pass.
+    // The time from the start of one pass to the start of the next; with a zero interval every
+    // yield is a pass.
     void setInterval(Clock::duration interval);
     Clock::duration interval() const { return interval_; }
 
@@ -56,7 +57,9 @@ public:
 private:
     std::function<void()> pass_;
     std::function<double()> clock_;
-    Clock::duration interval_ = std::chrono::milliseconds(5);
+    // Well inside a frame: a run's statistics move smoothly and a click waits no longer.
+    Clock::duration interval_ = std::chrono::milliseconds(10);
+    Clock::time_point lastPassStart_{};
     Clock::time_point lastPassEnd_{};
     Clock::time_point lastReading_{};
     static constexpr auto kReadingSpacing = std::chrono::microseconds(100);

@@ -158,7 +158,7 @@ void BM_EngineRun(benchmark::State& state)
         engine.btnFindClick();
     state.counters["words"] = engine.lngFound;
 }
-BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 void BM_WindowRun(benchmark::State& state)
 {
@@ -176,7 +176,7 @@ void BM_WindowRun(benchmark::State& state)
     state.counters["longest_pass_ms"] = ms(w.window.host().passStats().longestPass);
     reportGap(state, worst);
 }
-BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 // What a user does: a run that follows a run in the same window, so that the first pass of the
 // timed run clears a full output box. The run's time, the longest gap between passes inside it,
@@ -190,6 +190,8 @@ void BM_WindowRunAfterRun(benchmark::State& state)
     double worstGap = 0;
     double worstPing = 0;
     double worstPass = 0;
+    double passes = 0;
+    double inPasses = 0;
     for (auto _ : state) {
         Ping ping;
         std::atomic<bool> running{true};
@@ -204,6 +206,8 @@ void BM_WindowRunAfterRun(benchmark::State& state)
         });
         worstGap = std::max(worstGap, w.clickAndMeasureGap("btnFind"));
         worstPass = std::max(worstPass, ms(w.window.host().passStats().longestPass));
+        passes += static_cast<double>(w.window.host().passStats().passes);
+        inPasses += ms(w.window.host().passStats().timeInPasses);
         running = false;
         outside.join();
         state.PauseTiming();
@@ -215,6 +219,8 @@ void BM_WindowRunAfterRun(benchmark::State& state)
         state.SkipWithError("the run did not finish with every word");
     state.counters["longest_unanswered_ms"] = worstPing;
     state.counters["longest_pass_ms"] = worstPass;
+    state.counters["passes"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
+    state.counters["ms_in_passes"] = benchmark::Counter(inPasses, benchmark::Counter::kAvgIterations);
     reportGap(state, worstGap);
 }
 BENCHMARK(BM_WindowRunAfterRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
