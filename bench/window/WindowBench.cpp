@@ -225,7 +225,7 @@ void BM_WindowRunAfterRun(benchmark::State& state)
 }
 BENCHMARK(BM_WindowRunAfterRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
-// Stop pressed by a real (posted) mouse click 15 ms into the run (about 40 ms long in all); the
+// Stop pressed by a real (posted) mouse click 5 ms into the run (about 20 ms long in all); the
 // time from the press to the run's end, beside the longest gap of that run.
 void BM_WindowStopLatency(benchmark::State& state)
 {
@@ -243,7 +243,7 @@ void BM_WindowStopLatency(benchmark::State& state)
                                         Qt::NoButton, Qt::NoModifier);
         Clock::time_point pressed;
         std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             pressed = Clock::now();
             QCoreApplication::postEvent(stop, press);
             QCoreApplication::postEvent(stop, release);
