@@ -57,8 +57,9 @@ public:
 private:
     std::function<void()> pass_;
     std::function<double()> clock_;
-    // Well inside a frame: a run's statistics move smoothly and a click waits no longer.
-    Clock::duration interval_ = std::chrono::milliseconds(10);
+    // Inside a 16 ms frame, so a run's statistics move smoothly and a click waits no longer than
+    // a frame; a pass costs about a millisecond, so passes take under a tenth of a run.
+    Clock::duration interval_ = std::chrono::milliseconds(12);
     Clock::time_point lastPassStart_{};
     Clock::time_point lastPassEnd_{};
     Clock::time_point lastReading_{};
