@@ -67,6 +67,11 @@ void WindowHost::restartPacing()
 {
     stride_ = 1;
     callsSinceReading_ = 0;
+    if (!inPass_) {
+        lastPassStart_ = Clock::now();
+        lastPassEnd_ = lastPassStart_;
+        lastReading_ = lastPassStart_;
+    }
 }
 
 void WindowHost::setInterval(Clock::duration interval)

@@ -36,7 +36,9 @@ public:
     double secondsSinceMidnight() override { return clock_(); }
 
     // New work begins (a handler runs): the work between its yields may cost anything, so the
-    // clock is read at the first yield again.
+    // clock is read at the first yield again. A handler called from the event loop starts just
+    // after the loop has processed events, which counts as a pass: the next one is due an
+    // interval later.
     void restartPacing();
 
     // Once the window has closed, yields let nothing through.

@@ -179,20 +179,31 @@ void BM_WindowRun(benchmark::State& state)
 BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 // What a user does: a run that follows a run in the same window, so that the first pass of the
-// timed run clears a full output box. The run's time, the longest gap between passes inside it,
-// and the longest a posted event waited, seen from another thread.
+// timed run replaces a full output box. The run's time, the longest gap between passes inside
+// it, and the longest a posted event waited, seen from another thread. With other_input:1 the
+// runs take turns with the same letters in another order, so that the box's text changes (the
+// same words in another order, as many).
 void BM_WindowRunAfterRun(benchmark::State& state)
 {
+    const bool otherInput = state.range(0) != 0;
     Window w;
     w.setInput(kInput);
     w.tick("chkShort", true);
     w.clickAndMeasureGap("btnFind");
+    bool reversed = false;
     double worstGap = 0;
     double worstPing = 0;
     double worstPass = 0;
     double passes = 0;
     double inPasses = 0;
     for (auto _ : state) {
+        if (otherInput) {
+            state.PauseTiming();
+            reversed = !reversed;
+            w.setInput(reversed ? "jihgfedcba" : kInput);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
         Ping ping;
         std::atomic<bool> running{true};
         std::thread outside([&] {
@@ -223,7 +234,14 @@ void BM_WindowRunAfterRun(benchmark::State& state)
     state.counters["ms_in_passes"] = benchmark::Counter(inPasses, benchmark::Counter::kAvgIterations);
     reportGap(state, worstGap);
 }
-BENCHMARK(BM_WindowRunAfterRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_WindowRunAfterRun)
+    ->ArgName("other_input")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(15);
 
 // Stop pressed by a real (posted) mouse click 5 ms into the run (about 20 ms long in all); the
 // time from the press to the run's end, beside the longest gap of that run.

@@ -74,6 +74,24 @@ TEST(WindowHost, YieldsLeftOutStillBringPassesAnIntervalApart)
     }
 }
 
+// A handler starts just after the event loop has processed events: its first pass is due an
+// interval later, not at its first yield.
+TEST(WindowHost, AHandlerStartCountsAsAPass)
+{
+    NotingHost h;
+    const auto interval = std::chrono::milliseconds(5);
+    h.host.setInterval(interval);
+    const auto started = Clock::now();
+    h.host.restartPacing();
+    const auto deadline = started + std::chrono::seconds(20);
+    while (h.noted.empty() && Clock::now() < deadline) {
+        h.host.yield();
+        h.host.yieldsToSkip();
+    }
+    ASSERT_EQ(h.noted.size(), 1u);
+    EXPECT_GE(h.noted[0].start - started, interval);
+}
+
 TEST(WindowHost, NothingPassesInsideAPassOrOnceStopped)
 {
     int passes = 0;
