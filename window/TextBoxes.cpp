@@ -180,17 +180,7 @@ void OutputBox::setHolderText(const std::string& text)
         cursor.setPosition(std::max(0, cursor.position() - static_cast<int>(cut)), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     } else {
-        // One edit over the whole text, leaving the caret and the view at the start as
-        // setPlainText does; setPlainText would also lay the emptied document out afresh and set
-        // every character's format again, three times the cost for a full box.
-        QTextCursor cursor(document());
-        cursor.select(QTextCursor::Document);
-        if (text.empty())
-            cursor.removeSelectedText();
-        else
-            cursor.insertText(textboxes::toDisplay(text));
-        moveCursor(QTextCursor::Start);
-        document()->setModified(false);
+        setPlainText(textboxes::toDisplay(text));
     }
     shown_ = text;
     programmatic_ = false;
