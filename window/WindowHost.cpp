@@ -31,8 +31,9 @@ void WindowHost::yield()
     else if (sinceReading > kReadingSpacing * 2)
         stride_ = 1;
 
-    // Measured from the end of the last pass, so a slow repaint still leaves the search its turn.
-    if (now - lastPassEnd_ < interval_)
+    // Passes start an interval apart, so that their share of a run stays small and no event
+    // waits much longer than that; and a slow repaint still leaves the search half an interval.
+    if (now - lastPassStart_ < interval_ || now - lastPassEnd_ < interval_ / 2)
         return;
     if (stats_.passes == 0)
         stats_.firstPassStart = now;
@@ -40,6 +41,7 @@ void WindowHost::yield()
         stats_.longestGap = std::max(stats_.longestGap, now - stats_.lastPassStart);
     ++stats_.passes;
     stats_.lastPassStart = now;
+    lastPassStart_ = now;
 
     inPass_ = true;
     pass_();
@@ -51,10 +53,25 @@ void WindowHost::yield()
     stats_.longestPass = std::max(stats_.longestPass, lastPassEnd_ - now);
 }
 
+std::uint32_t WindowHost::yieldsToSkip()
+{
+    if (stopped_ || inPass_)
+        return 0;
+    // Counted as if they had been made, so the stride adapts to the work between yields as before.
+    const std::uint32_t skipped = stride_ - 1 - callsSinceReading_;
+    callsSinceReading_ += skipped;
+    return skipped;
+}
+
 void WindowHost::restartPacing()
 {
     stride_ = 1;
     callsSinceReading_ = 0;
+    if (!inPass_) {
+        lastPassStart_ = Clock::now();
+        lastPassEnd_ = lastPassStart_;
+        lastReading_ = lastPassStart_;
+    }
 }
 
 void WindowHost::setInterval(Clock::duration interval)

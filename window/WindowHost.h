@@ -8,7 +8,7 @@
 
 // The engine's host inside the window. The engine yields after every word; processing events
 // that often would spend the whole run repainting, so a yield lets events through only once
-// a few milliseconds have passed since the last pass. A waiting event cannot tell the
+// a few milliseconds have passed since the last pass began. A waiting event cannot tell the
 // difference from a click made a moment later.
 class WindowHost : public quilbex::Host
 {
@@ -31,16 +31,21 @@ public:
     WindowHost(std::function<void()> pass, std::function<double()> clock);
 
     void yield() override;
+    // The yields before the clock is read again.
+    std::uint32_t yieldsToSkip() override;
     double secondsSinceMidnight() override { return clock_(); }
 
     // New work begins (a handler runs): the work between its yields may cost anything, so the
-    // clock is read at the first yield again.
+    // clock is read at the first yield again. A handler called from the event loop starts just
+    // after the loop has processed events, which counts as a pass: the next one is due an
+    // interval later.
     void restartPacing();
 
     // Once the window has closed, yields let nothing through.
     void stop() { stopped_ = true; }
 
-    // With a zero interval every yield is a pass.
+    // The time from the start of one pass to the start of the next; with a zero interval every
+    // yield is a pass.
     void setInterval(Clock::duration interval);
     Clock::duration interval() const { return interval_; }
 
@@ -54,7 +59,10 @@ public:
 private:
     std::function<void()> pass_;
     std::function<double()> clock_;
-    Clock::duration interval_ = std::chrono::milliseconds(5);
+    // Inside a 16 ms frame, so a run's statistics move smoothly and a click waits no longer than
+    // a frame; a pass costs about a millisecond, so passes take under a tenth of a run.
+    Clock::duration interval_ = std::chrono::milliseconds(12);
+    Clock::time_point lastPassStart_{};
     Clock::time_point lastPassEnd_{};
     Clock::time_point lastReading_{};
     static constexpr auto kReadingSpacing = std::chrono::microseconds(100);

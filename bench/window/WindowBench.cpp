@@ -158,7 +158,7 @@ void BM_EngineRun(benchmark::State& state)
         engine.btnFindClick();
     state.counters["words"] = engine.lngFound;
 }
-BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 void BM_WindowRun(benchmark::State& state)
 {
@@ -176,21 +176,34 @@ void BM_WindowRun(benchmark::State& state)
     state.counters["longest_pass_ms"] = ms(w.window.host().passStats().longestPass);
     reportGap(state, worst);
 }
-BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_WindowRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 
 // What a user does: a run that follows a run in the same window, so that the first pass of the
-// timed run clears a full output box. The run's time, the longest gap between passes inside it,
-// and the longest a posted event waited, seen from another thread.
+// timed run replaces a full output box. The run's time, the longest gap between passes inside
+// it, and the longest a posted event waited, seen from another thread. With other_input:1 the
+// runs take turns with the same letters in another order, so that the box's text changes (the
+// same words in another order, as many).
 void BM_WindowRunAfterRun(benchmark::State& state)
 {
+    const bool otherInput = state.range(0) != 0;
     Window w;
     w.setInput(kInput);
     w.tick("chkShort", true);
     w.clickAndMeasureGap("btnFind");
+    bool reversed = false;
     double worstGap = 0;
     double worstPing = 0;
     double worstPass = 0;
+    double passes = 0;
+    double inPasses = 0;
     for (auto _ : state) {
+        if (otherInput) {
+            state.PauseTiming();
+            reversed = !reversed;
+            w.setInput(reversed ? "jihgfedcba" : kInput);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
         Ping ping;
         std::atomic<bool> running{true};
         std::thread outside([&] {
@@ -204,6 +217,8 @@ void BM_WindowRunAfterRun(benchmark::State& state)
         });
         worstGap = std::max(worstGap, w.clickAndMeasureGap("btnFind"));
         worstPass = std::max(worstPass, ms(w.window.host().passStats().longestPass));
+        passes += static_cast<double>(w.window.host().passStats().passes);
+        inPasses += ms(w.window.host().passStats().timeInPasses);
         running = false;
         outside.join();
         state.PauseTiming();
@@ -215,11 +230,20 @@ void BM_WindowRunAfterRun(benchmark::State& state)
         state.SkipWithError("the run did not finish with every word");
     state.counters["longest_unanswered_ms"] = worstPing;
     state.counters["longest_pass_ms"] = worstPass;
+    state.counters["passes"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
+    state.counters["ms_in_passes"] = benchmark::Counter(inPasses, benchmark::Counter::kAvgIterations);
     reportGap(state, worstGap);
 }
-BENCHMARK(BM_WindowRunAfterRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_WindowRunAfterRun)
+    ->ArgName("other_input")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(15);
 
-// Stop pressed by a real (posted) mouse click 15 ms into the run (about 40 ms long in all); the
+// Stop pressed by a real (posted) mouse click 5 ms into the run (about 20 ms long in all); the
 // time from the press to the run's end, beside the longest gap of that run.
 void BM_WindowStopLatency(benchmark::State& state)
 {
@@ -237,7 +261,7 @@ void BM_WindowStopLatency(benchmark::State& state)
                                         Qt::NoButton, Qt::NoModifier);
         Clock::time_point pressed;
         std::thread user([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             pressed = Clock::now();
             QCoreApplication::postEvent(stop, press);
             QCoreApplication::postEvent(stop, release);

@@ -21,7 +21,10 @@ void Engine::Shuffle(std::string& Word, std::string& Build)
     build_.resize(Build.size() + 4 * chars_.size());
     buildLength_ = Build.size();
     quiet_ = recordsQuietly();
+    yieldsToSkip_ = 0;
+    statsNoted_ = false;
     shuffleFrom(0);
+    showStats();
 }
 
 // Counts the word at the start of build_ and records it. While nothing but counting is left to
@@ -49,8 +52,7 @@ void Engine::shuffleOne()
     const int i = std::countr_one(used_);
     std::memcpy(build_.data() + buildLength_, chars_[i].bytes, 4);
     recordArrangement(buildLength_ + chars_[i].length);
-    host_.yield();
-    quiet_ = recordsQuietly();
+    yieldAfterWord();
     refreshStats();
 }
 
@@ -125,8 +127,7 @@ void Engine::shuffleThree()
                 record(first, second, nullptr);
             record(first, second, third);
             settle();
-            host_.yield();
-            quiet_ = recordsQuietly();
+            yieldAfterWord();
             refreshStats();
         }
         refreshStats();
@@ -161,8 +162,7 @@ void Engine::shuffleTwo()
             recordArrangement(one);
         std::memcpy(end + first.length, second.bytes, 4);
         recordArrangement(one + second.length);
-        host_.yield();
-        quiet_ = recordsQuietly();
+        yieldAfterWord();
         refreshStats();
     }
     refreshStats();

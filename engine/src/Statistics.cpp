@@ -39,8 +39,13 @@ std::string Engine::formatDuration(double seconds)
 
 void Engine::StatsUpdate()
 {
-    lblFound.Caption.setNumber(lngFound);
-    const std::int64_t percent = std::int64_t{lngCounter} * 100;
+    updateStats(lngCounter, lngFound);
+}
+
+void Engine::updateStats(std::int32_t counter, std::int32_t found)
+{
+    lblFound.Caption.setNumber(found);
+    const std::int64_t percent = std::int64_t{counter} * 100;
     const std::int32_t total = statsTotal();
     if (fitsInt32(percent) && total != 0)
         lblComplete.Caption.setNumber(percent / total, NumberSuffix::Percent);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCursor>
 
 #include <chrono>
 
@@ -30,6 +33,35 @@ TEST_F(RunTest, FindShowsEveryArrangementOneALine)
         outputLines(),
         QStringList({"a", "ab", "abc", "ac", "acb", "b", "ba", "bac", "bc", "bca", "c", "ca", "cab", "cb", "cba"}));
     EXPECT_EQ(caption("lblFound"), "15");
+}
+
+// A run whose words do not continue what the box shows replaces the whole text, and leaves the
+// caret and the view at the start, wherever the user had put them.
+TEST_F(RunTest, ARunWithOtherWordsReplacesTheBoxAndGoesBackToTheStart)
+{
+    auto* box = find<QPlainTextEdit>("txtOutput");
+    QTest::keyClicks(find("txtInput"), "abcde");
+    click("chkShort");
+    click("btnFind");
+    ASSERT_EQ(outputLines().size(), 325);
+    QTextCursor caret = box->textCursor();
+    caret.setPosition(400);
+    caret.setPosition(420, QTextCursor::KeepAnchor);
+    box->setTextCursor(caret);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    ASSERT_GT(box->verticalScrollBar()->value(), 0);
+
+    find<QLineEdit>("txtInput")->selectAll();
+    QTest::keyClicks(find("txtInput"), "edcba");
+    click("btnFind");
+    const QStringList lines = outputLines();
+    ASSERT_EQ(lines.size(), 325);
+    EXPECT_EQ(lines.first(), "e");
+    EXPECT_EQ(lines[4], "edcba");
+    EXPECT_EQ(lines.last(), "abcde");
+    EXPECT_EQ(box->textCursor().position(), 0);
+    EXPECT_FALSE(box->textCursor().hasSelection());
+    EXPECT_EQ(box->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(RunTest, AnagramOutputUntickedLeavesTheBoxEmptyButRecords)

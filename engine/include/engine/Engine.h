@@ -105,11 +105,38 @@ private:
     {
         return !runDiscarded_ && !closed_ && strFound.generated() && !(blnTextOutput && !txtOutput.Text.isFull());
     }
-    // The statistics follow an arrangement run every tenth word, while it still runs.
+    // The statistics follow an arrangement run every tenth word, while it still runs. Nothing
+    // reads the captions before the next yield that reaches the host or the end of the search,
+    // so the counts are only noted here and shown (showStats) then.
     void refreshStats()
     {
-        if (blnStats && lngCounter % 10 == 0 && blnRunning)
-            StatsUpdate();
+        if (blnStats && lngCounter % 10 == 0 && blnRunning) {
+            statsCounter_ = lngCounter;
+            statsFound_ = lngFound;
+            statsNoted_ = true;
+        }
+    }
+    // The captions StatsUpdate would have left for the counts last noted.
+    void showStats()
+    {
+        if (statsNoted_) {
+            statsNoted_ = false;
+            updateStats(statsCounter_, statsFound_);
+        }
+    }
+    void updateStats(std::int32_t counter, std::int32_t found);
+    // The yield after a full-length word. The host says how many of the next yields would let
+    // nothing through, and those are only counted.
+    void yieldAfterWord()
+    {
+        if (yieldsToSkip_ != 0) {
+            --yieldsToSkip_;
+            return;
+        }
+        showStats();
+        host_.yield();
+        yieldsToSkip_ = host_.yieldsToSkip();
+        quiet_ = recordsQuietly();
     }
     std::int32_t clockNow();
     std::int32_t statsTotal() const { return blnSpell ? lngDictWords : lngPoss; }
@@ -129,6 +156,12 @@ private:
     // FoundWord would do no more than count the word: no output to fill, nothing to store, the
     // run still wanted. Only a yield or a word shown in the output box can change it.
     bool quiet_ = false;
+    // Yields the host lets go by without a call.
+    std::uint32_t yieldsToSkip_ = 0;
+    // The counts of the last statistics refresh not shown yet.
+    bool statsNoted_ = false;
+    std::int32_t statsCounter_ = 0;
+    std::int32_t statsFound_ = 0;
 };
 
 // Every word of every search is recorded here; inline, as the arrangement search calls it
