@@ -70,4 +70,12 @@ void prepare(QFileDialog& dialog, const QString& dictFolder)
     }
 }
 
+void reset(QFileDialog& dialog)
+{
+    // Choosing a filter from the program, unlike the user's choice, tells no one.
+    dialog.selectNameFilter(kWordLists);
+    if (auto* filter = dynamic_cast<WordListFilter*>(dialog.proxyModel()))
+        filter->setActive(true);
+}
+
 } // namespace wordlists
