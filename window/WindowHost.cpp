@@ -57,6 +57,12 @@ void WindowHost::restartPacing()
     callsSinceReading_ = 0;
 }
 
+void WindowHost::eventsProcessed()
+{
+    lastPassEnd_ = Clock::now();
+    lastReading_ = lastPassEnd_;
+}
+
 void WindowHost::setInterval(Clock::duration interval)
 {
     interval_ = interval;

@@ -167,6 +167,8 @@ bool WordListReader::readBlock(Dictionary& dict)
     }
     const std::size_t room =
         std::min({dict.text_.committed() - dict.textUsed_, kStepBytes, Dictionary::kMaxTextBytes + 1 - dict.textUsed_});
+    // A step at a time, so that a list of gigabytes never holds the window still.
+    dict.text_.populate(dict.textUsed_, room);
     ssize_t n;
     do
         n = ::read(fd_, dict.text_.data() + dict.textUsed_, room);
@@ -247,7 +249,8 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
                             break;
                         }
                         if (!dict.lines_.commit(
-                                std::min(count * sizeof(Dictionary::Line) + kStepBytes, dict.lines_.reserved())) ||
+                                std::min(count * sizeof(Dictionary::Line) + kStepBytes, dict.lines_.reserved()),
+                                true) ||
                             dict.lines_.committed() / sizeof(Dictionary::Line) == count) {
                             failed = true;
                             fail(LoadResult::Status::CannotRead, ENOMEM);
