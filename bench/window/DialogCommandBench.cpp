@@ -220,7 +220,8 @@ struct Window
 };
 
 // Load Dictionary through its dialog: Return in the dialog to the list loaded and the window idle
-// with the final count shown.
+// with the final count shown. Each repetition first reads and splits the file as the yardstick
+// does (read_split_ms), and ratio is the load's time over that one's.
 void BM_DialogLoadList(benchmark::State& state)
 {
     const QString file = listFile(state);
@@ -229,12 +230,18 @@ void BM_DialogLoadList(benchmark::State& state)
     const std::size_t lines = readAndSplit(file);
     Window w;
     for (auto _ : state) {
+        // The yardstick just before, so that both see the machine alike.
+        const auto before = Clock::now();
+        readAndSplit(file);
+        const Clock::duration yardstick = Clock::now() - before;
         const Clock::duration took = w.answerDialog("btnLoadDict", file);
         if (took == Clock::duration{}) {
             state.SkipWithError("no file dialog came");
             break;
         }
         state.SetIterationTime(seconds(took));
+        state.counters["read_split_ms"] = seconds(yardstick) * 1e3;
+        state.counters["ratio"] = seconds(took) / seconds(yardstick);
         if (w.find<QLabel>("lblNumDictWords")->text() != QString::number(lines) ||
             w.window.engine().lngDictWords != static_cast<std::int32_t>(lines)) {
             state.SkipWithError("the list did not load whole");
@@ -264,8 +271,23 @@ const std::string& largestText()
     return text;
 }
 
+// One write() of text into a new file at path, then fdatasync(); zero when that failed.
+Clock::duration writeAndSync(const QByteArray& path, const std::string& text)
+{
+    const auto start = Clock::now();
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const ssize_t written = fd >= 0 ? ::write(fd, text.data(), text.size()) : -1;
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    const auto end = Clock::now();
+    return written == static_cast<ssize_t>(text.size()) && synced && closed ? end - start : Clock::duration{};
+}
+
 // Save Output of the largest run there is ("abcdefghij" with Allow Shorter Words), through its
-// dialog: Return in the dialog to the file complete (the command's handler returns then).
+// dialog: Return in the dialog to the file complete (the command's handler returns then). Each
+// repetition first writes the same bytes with write() and fdatasync() (write_fdatasync_ms), and
+// ratio is the save's time over that one's: a shared disk's speed changes from one moment to
+// the next.
 void BM_DialogSaveLargest(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -280,7 +302,17 @@ void BM_DialogSaveLargest(benchmark::State& state)
         state.SkipWithError("the run did not find every word");
         return;
     }
+    const QByteArray plain = QFile::encodeName(dir.filePath(QStringLiteral("plain.txt")));
+    const std::string& text = largestText();
+    if (static_cast<qint64>(text.size()) != kBytes) {
+        state.SkipWithError("the yardstick's text has the wrong size");
+        return;
+    }
     for (auto _ : state) {
+        // The yardstick just before, into the same folder, so that both see the disk alike.
+        ::unlink(plain.constData());
+        const Clock::duration yardstick = writeAndSync(plain, text);
+        ::unlink(plain.constData());
         QFile::remove(path);
         const Clock::duration took = w.answerDialog("btnSaveOutput", path);
         if (took == Clock::duration{}) {
@@ -288,7 +320,9 @@ void BM_DialogSaveLargest(benchmark::State& state)
             break;
         }
         state.SetIterationTime(seconds(took));
-        if (QFile(path).size() != kBytes) {
+        state.counters["write_fdatasync_ms"] = seconds(yardstick) * 1e3;
+        state.counters["ratio"] = seconds(took) / seconds(yardstick);
+        if (yardstick == Clock::duration{} || QFile(path).size() != kBytes) {
             state.SkipWithError("the saved file has the wrong size");
             break;
         }
@@ -308,22 +342,18 @@ void BM_WriteAndSyncNewFile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
         ::unlink(path.constData());
-        state.ResumeTiming();
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const ssize_t written = fd >= 0 ? ::write(fd, text.data(), text.size()) : -1;
-        const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
-        const bool closed = fd >= 0 && ::close(fd) == 0;
-        if (written != static_cast<ssize_t>(kBytes) || !synced || !closed) {
+        const Clock::duration took = writeAndSync(path, text);
+        if (took == Clock::duration{}) {
             state.SkipWithError("the plain write failed");
             break;
         }
+        state.SetIterationTime(seconds(took));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
 }
 
-BENCHMARK(BM_WriteAndSyncNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_WriteAndSyncNewFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
 BENCHMARK(BM_DialogSaveLargest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
 
 } // namespace
