@@ -310,10 +310,13 @@ void BM_DialogSaveLargest(benchmark::State& state)
     }
     for (auto _ : state) {
         // The yardstick just before, into the same folder, so that both see the disk alike.
+        // Each writes over its own last file, and starts with what others left written out:
+        // in ext4's ordered mode a sync also writes out every file its transaction touched.
         ::unlink(plain.constData());
+        ::sync();
         const Clock::duration yardstick = writeAndSync(plain, text);
-        ::unlink(plain.constData());
         QFile::remove(path);
+        ::sync();
         const Clock::duration took = w.answerDialog("btnSaveOutput", path);
         if (took == Clock::duration{}) {
             state.SkipWithError("no file dialog came");
@@ -343,6 +346,7 @@ void BM_WriteAndSyncNewFile(benchmark::State& state)
     }
     for (auto _ : state) {
         ::unlink(path.constData());
+        ::sync();
         const Clock::duration took = writeAndSync(path, text);
         if (took == Clock::duration{}) {
             state.SkipWithError("the plain write failed");
@@ -353,7 +357,7 @@ void BM_WriteAndSyncNewFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBytes);
 }
 
-BENCHMARK(BM_WriteAndSyncNewFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
-BENCHMARK(BM_DialogSaveLargest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9);
+BENCHMARK(BM_WriteAndSyncNewFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_DialogSaveLargest)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(15);
 
 } // namespace
