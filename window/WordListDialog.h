@@ -18,7 +18,7 @@ QString filters();
 void prepare(QFileDialog& dialog, const QString& dictFolder = QStringLiteral("/usr/share/dict"));
 
 // Makes a dialog that prepare() readied, and used since, show the word lists again under the
-// first filter, as it did when new.
-void reset(QFileDialog& dialog);
+// first filter, with dictFolder in its sidebar, as it did when new.
+void reset(QFileDialog& dialog, const QString& dictFolder = QStringLiteral("/usr/share/dict"));
 
 } // namespace wordlists

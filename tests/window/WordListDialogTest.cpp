@@ -155,6 +155,7 @@ struct Opened
     QString name; // typed in the name field
     QStringList chosen; // highlighted in the list of files
     QStringList shown;
+    QList<QUrl> sidebar;
 };
 
 // Opens a dialog through ask; once it is up, notes what it shows, then act() answers it.
@@ -178,6 +179,7 @@ Opened openAndAnswer(const std::function<QString()>& ask, const std::function<vo
                 opened.chosen += index.data().toString();
         }
         opened.shown = shownNames(dialog);
+        opened.sidebar = dialog->sidebarUrls();
         act(dialog);
     });
     *answer = ask();
@@ -233,6 +235,8 @@ TEST_F(WordListDialog, OpensAgainAsNew)
         load,
         [&](QFileDialog* dialog) {
             dialog->setDirectory(listsFolder);
+            // The user takes the word lists' folder out of the sidebar.
+            dialog->setSidebarUrls({});
             QTest::qWait(100);
             chooseAnyFile(dialog, QStringLiteral("notes.md"));
         },
@@ -246,6 +250,7 @@ TEST_F(WordListDialog, OpensAgainAsNew)
     EXPECT_EQ(again.name, QString());
     EXPECT_EQ(again.chosen, QStringList());
     EXPECT_EQ(again.shown, QStringList({"list.txt", "words"}));
+    EXPECT_EQ(again.sidebar.contains(QUrl::fromLocalFile(kDict)), QDir(kDict).exists());
 
     Opened saving = openAndAnswer(
         save, [](QFileDialog* dialog) { chooseAnyFile(dialog, QStringLiteral("out.txt")); }, &answer);
