@@ -2,25 +2,71 @@
 
 #include "WordListDialog.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+SystemDialogs::~SystemDialogs()
+{
+    // Dialogs of a window already gone went with it.
+    delete openDialog_.data();
+    delete saveDialog_.data();
+}
+
+bool SystemDialogs::keep(QPointer<QFileDialog>& kept, QWidget* parent, const QString& title, const QString& filter,
+                         const QString& folder)
+{
+    if (kept &&
+        (kept->parentWidget() != parent || kept->windowTitle() != title ||
+         kept->nameFilters().join(QStringLiteral(";;")) != filter)) {
+        delete kept.data();
+    }
+    if (!kept) {
+        kept = new QFileDialog(parent, title, folder, filter);
+        return true;
+    }
+    // Opened again as a new dialog would open: in the folder asked for (else in the one a file
+    // dialog was last left in), under the first filter, with no name typed and nothing chosen.
+    if (!folder.isEmpty())
+        kept->setDirectory(folder);
+    kept->selectNameFilter(kept->nameFilters().value(0));
+    if (auto* name = kept->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
+    for (const QString& files : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+        if (auto* view = kept->findChild<QAbstractItemView*>(files); view && view->selectionModel())
+            view->selectionModel()->clear();
+    }
+    return false;
+}
+
+QString SystemDialogs::ask(QFileDialog& dialog)
+{
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    lastFolder_ = dialog.directory().absolutePath();
+    return accepted ? dialog.selectedFiles().value(0) : QString();
+}
 
 QString SystemDialogs::openFileName(QWidget* parent, const QString& title, const QString& filter)
 {
     // As QFileDialog::getOpenFileName, with Load Dictionary's filtering and sidebar.
-    QFileDialog dialog(parent, title, QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    if (filter == wordlists::filters())
-        wordlists::prepare(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    const bool wordLists = filter == wordlists::filters();
+    if (keep(openDialog_, parent, title, filter, lastFolder_)) {
+        openDialog_->setFileMode(QFileDialog::ExistingFile);
+        if (wordLists)
+            wordlists::prepare(*openDialog_);
+    } else if (wordLists) {
+        wordlists::reset(*openDialog_);
+    }
+    return ask(*openDialog_);
 }
 
 QString SystemDialogs::saveFileName(QWidget* parent, const QString& title, const QString& filter, const QString& folder)
 {
-    // QFileDialog asks before replacing an existing file.
-    return QFileDialog::getSaveFileName(parent, title, folder, filter);
+    // As QFileDialog::getSaveFileName, which asks before replacing an existing file.
+    if (keep(saveDialog_, parent, title, filter, folder))
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    return ask(*saveDialog_);
 }
 
 void SystemDialogs::warning(QWidget* parent, const QString& title, const QString& text)

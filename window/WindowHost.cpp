@@ -74,6 +74,13 @@ void WindowHost::restartPacing()
     }
 }
 
+void WindowHost::eventsProcessed()
+{
+    lastPassStart_ = Clock::now();
+    lastPassEnd_ = lastPassStart_;
+    lastReading_ = lastPassStart_;
+}
+
 void WindowHost::setInterval(Clock::duration interval)
 {
     interval_ = interval;

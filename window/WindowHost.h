@@ -41,6 +41,10 @@ public:
     // interval later.
     void restartPacing();
 
+    // A loop of someone else's (a modal dialog's) processed events until just now: the next
+    // pass is due an interval from now, as after a pass of the host's own.
+    void eventsProcessed();
+
     // Once the window has closed, yields let nothing through.
     void stop() { stopped_ = true; }
 

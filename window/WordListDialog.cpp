@@ -48,6 +48,16 @@ private:
     bool active_ = true;
 };
 
+void offerFolder(QFileDialog& dialog, const QString& dictFolder)
+{
+    if (QFileInfo(dictFolder).isDir()) {
+        QList<QUrl> places = dialog.sidebarUrls();
+        const QUrl dict = QUrl::fromLocalFile(dictFolder);
+        if (!places.contains(dict))
+            dialog.setSidebarUrls(places << dict);
+    }
+}
+
 } // namespace
 
 QString filters()
@@ -62,12 +72,16 @@ void prepare(QFileDialog& dialog, const QString& dictFolder)
     dialog.selectNameFilter(kWordLists);
     QObject::connect(&dialog, &QFileDialog::filterSelected, filter,
                      [filter](const QString& chosen) { filter->setActive(chosen == kWordLists); });
-    if (QFileInfo(dictFolder).isDir()) {
-        QList<QUrl> places = dialog.sidebarUrls();
-        const QUrl dict = QUrl::fromLocalFile(dictFolder);
-        if (!places.contains(dict))
-            dialog.setSidebarUrls(places << dict);
-    }
+    offerFolder(dialog, dictFolder);
+}
+
+void reset(QFileDialog& dialog, const QString& dictFolder)
+{
+    offerFolder(dialog, dictFolder);
+    // Choosing a filter from the program, unlike the user's choice, tells no one.
+    dialog.selectNameFilter(kWordLists);
+    if (auto* filter = dynamic_cast<WordListFilter*>(dialog.proxyModel()))
+        filter->setActive(true);
 }
 
 } // namespace wordlists

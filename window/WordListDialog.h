@@ -17,4 +17,8 @@ QString filters();
 // shows every file under the first filter.
 void prepare(QFileDialog& dialog, const QString& dictFolder = QStringLiteral("/usr/share/dict"));
 
+// Makes a dialog that prepare() readied, and used since, show the word lists again under the
+// first filter, with dictFolder in its sidebar, as it did when new.
+void reset(QFileDialog& dialog, const QString& dictFolder = QStringLiteral("/usr/share/dict"));
+
 } // namespace wordlists

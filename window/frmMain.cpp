@@ -455,6 +455,9 @@ void frmMain::btnLoadDictClicked()
         const QString path = dialogs_.openFileName(this, QStringLiteral("Load Dictionary"), wordlists::filters());
         if (path.isEmpty() || closed_)
             return;
+        // The dialog answered events until the user chose: a load shorter than a pass's interval
+        // needs none.
+        host_.eventsProcessed();
         loadFile(path);
     });
 }

@@ -62,7 +62,7 @@ bool ReservedMemory::reserve(std::size_t bytes)
     return true;
 }
 
-bool ReservedMemory::commit(std::size_t bytes)
+bool ReservedMemory::commit(std::size_t bytes, bool populate)
 {
     if (bytes <= committed_)
         return true;
@@ -71,8 +71,25 @@ bool ReservedMemory::commit(std::size_t bytes)
     const std::size_t size = roundUpToPage(bytes);
     if (::mprotect(data_ + committed_, size - committed_, PROT_READ | PROT_WRITE) != 0)
         return false;
+    const std::size_t from = committed_;
     committed_ = size;
+    if (populate)
+        this->populate(from, size - from);
     return true;
+}
+
+void ReservedMemory::populate(std::size_t from, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t begin = from / pageSize() * pageSize();
+    const std::size_t end = std::min(roundUpToPage(from + bytes), committed_);
+    // A system without it (before Linux 5.14) makes the pages present as they are touched.
+    if (begin < end)
+        ::madvise(data_ + begin, end - begin, MADV_POPULATE_WRITE);
+#else
+    static_cast<void>(from);
+    static_cast<void>(bytes);
+#endif
 }
 
 void ReservedMemory::trim(std::size_t bytes)

@@ -167,6 +167,8 @@ bool WordListReader::readBlock(Dictionary& dict)
     }
     const std::size_t room =
         std::min({dict.text_.committed() - dict.textUsed_, kStepBytes, Dictionary::kMaxTextBytes + 1 - dict.textUsed_});
+    // A step at a time, so that a list of gigabytes never holds the window still.
+    dict.text_.populate(dict.textUsed_, room);
     ssize_t n;
     do
         n = ::read(fd_, dict.text_.data() + dict.textUsed_, room);
@@ -216,7 +218,7 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
         std::size_t room = dict.lines_.committed() / sizeof(Dictionary::Line);
         std::size_t lineStart = lineStart_;
         std::size_t i = scan_;
-        std::array<std::size_t, 27>& buckets = dict.bucketCounts_;
+        auto& buckets = buckets_;
         int lastLetter = dict.lastLetter_;
         bool outOfOrder = false;
         std::size_t firstOther = dict.firstOther_;
@@ -247,7 +249,8 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
                             break;
                         }
                         if (!dict.lines_.commit(
-                                std::min(count * sizeof(Dictionary::Line) + kStepBytes, dict.lines_.reserved())) ||
+                                std::min(count * sizeof(Dictionary::Line) + kStepBytes, dict.lines_.reserved()),
+                                true) ||
                             dict.lines_.committed() / sizeof(Dictionary::Line) == count) {
                             failed = true;
                             fail(LoadResult::Status::CannotRead, ENOMEM);
@@ -259,7 +262,7 @@ WordListReader::Progress WordListReader::readLines(Dictionary& dict, std::size_t
                                       static_cast<std::uint32_t>(at - lineStart)};
                     const unsigned k = static_cast<unsigned char>(text[lineStart]) - unsigned{'a'};
                     const int bucket = k < 26 ? static_cast<int>(k) : 26;
-                    ++buckets[bucket];
+                    ++buckets[count & 3][bucket];
                     // Branch-free: whether a line begins with a letter follows no pattern.
                     outOfOrder |= bucket < lastLetter;
                     lastLetter = bucket < 26 ? bucket : lastLetter;
@@ -305,6 +308,11 @@ void WordListReader::finish(Dictionary& dict)
     // Bytes read past the last line taken (after a Stop) belong to no line.
     if (started_)
         dict.textUsed_ = std::min(dict.textUsed_, lineStart_);
+    for (auto& table : buckets_) {
+        for (int k = 0; k < 27; ++k)
+            dict.bucketCounts_[k] += table[k];
+        table = {};
+    }
     dict.trimToFit();
     if (fd_ >= 0) {
         ::close(fd_);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include <sys/stat.h>
 
 namespace {
@@ -67,6 +69,29 @@ TEST_F(LoadDictionaryTest, CancelledDialogDoesNothing)
     EXPECT_TRUE(dialogs.warnings.empty());
     EXPECT_TRUE(find("btnFind")->isEnabled());
     EXPECT_TRUE(find("btnLoadDict")->isEnabled());
+}
+
+// The dialog's own loop answered events until the user chose, so a load that ends within a pass's
+// interval of that makes no pass of its own; a longer one makes them as ever.
+TEST_F(LoadDictionaryTest, NoPassRightAfterTheDialog)
+{
+    struct Row
+    {
+        const char* name;
+        std::chrono::milliseconds interval;
+        bool passes;
+    };
+    const Row rows[] = {{"a load shorter than the interval", std::chrono::hours(1), false},
+                        {"every yield a pass", std::chrono::milliseconds(0), true}};
+    const QString path = writeWordList("words.txt", 5000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        window->host().setInterval(row.interval);
+        window->host().resetPassStats();
+        load(path);
+        EXPECT_EQ(caption("lblNumDictWords"), "5031");
+        EXPECT_EQ(window->host().passStats().passes > 0, row.passes);
+    }
 }
 
 TEST_F(LoadDictionaryTest, LoadsAndSpellChecks)

@@ -20,8 +20,14 @@ public:
     // space for it.
     bool reserve(std::size_t bytes);
     // Makes the first bytes usable (rounded up to whole pages). False when memory runs out or
-    // bytes is more than was reserved.
-    bool commit(std::size_t bytes);
+    // bytes is more than was reserved. With populate, the new pages are made present at once,
+    // in one call, rather than one fault at a time as they are first written: for memory about
+    // to be filled whole.
+    bool commit(std::size_t bytes, bool populate = false);
+    // Makes the committed pages that hold bytes [from, from + bytes) present at once, in one
+    // call, rather than one fault at a time as they are first written: for memory about to be
+    // filled. Only a hint; nothing happens where the system cannot.
+    void populate(std::size_t from, std::size_t bytes);
     // Gives back every page past the first bytes; nothing can be committed past them any more.
     void trim(std::size_t bytes);
     void release();

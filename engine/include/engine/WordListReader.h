@@ -61,8 +61,8 @@ public:
     // The file was read to its end, or reading failed (result() then says why).
     bool atEnd() const { return atEnd_; }
 
-    // Ends reading: drops bytes read past the last line taken, gives back memory not used and
-    // closes the file.
+    // Ends reading: drops bytes read past the last line taken, counts the lines taken by first
+    // letter into dict, gives back memory not used and closes the file.
     void finish(Dictionary& dict);
 
     const LoadResult& result() const { return result_; }
@@ -89,6 +89,10 @@ private:
     bool started_ = false;
     bool atEnd_ = false;
     LoadResult result_;
+    // The lines of each first letter, counted in four tables taken in turn until finish() adds
+    // them up: lines of one letter follow each other in most lists, and a single counter would
+    // make each line wait for the addition of the line before.
+    std::array<std::array<std::uint32_t, 27>, 4> buckets_{};
 };
 
 // Loads a whole word list from an opened reader into dict, as Load Dictionary does but without
