@@ -3,6 +3,7 @@
 #include "WordListDialog.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,6 +44,14 @@ bool SystemDialogs::keep(QPointer<QFileDialog>& kept, QWidget* parent, const QSt
 QString SystemDialogs::ask(QFileDialog& dialog)
 {
     const bool accepted = dialog.exec() == QDialog::Accepted;
+    // A kept dialog is only hidden, and the completions its name box still listed stay open with
+    // it: the user's next click anywhere would go to closing them. Only the dialog's own popups
+    // can be open here, as the window behind it took no input.
+    for (int open = 0; open < 8; ++open) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !popup->close())
+            break;
+    }
     lastFolder_ = dialog.directory().absolutePath();
     return accepted ? dialog.selectedFiles().value(0) : QString();
 }

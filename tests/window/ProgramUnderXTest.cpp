@@ -321,6 +321,48 @@ TEST_F(ProgramUnderX, ADragThatLeavesTheOutputBoxAtOnceEndsWithTheRelease)
     closeWindow();
 }
 
+// The file dialogs are kept between uses. A name typed into Load Dictionary brings up its list of
+// completions, and Return loads the file with the list still up; the next click in the window
+// must open the dialog again, not go to closing a list left behind in the hidden dialog.
+TEST_F(ProgramUnderX, LoadDictionaryOpensAgainAtOneClickAfterATypedName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile list(folder.filePath("words.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("tea\neat\n");
+    list.close();
+    const QPoint loadButton = middleOf("btnLoadDict");
+    const auto dialogShown = [&] {
+        QProcess search;
+        search.setProcessEnvironment(env);
+        search.start(xdotoolPath, {"search", "--onlyvisible", "--name", "^Load Dictionary$"});
+        search.waitForFinished(kWaitMs);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    const auto shownWithin = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!dialogShown()) {
+            if (t.hasExpired(ms))
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    };
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        click(loadButton);
+        ASSERT_TRUE(shownWithin(5000)) << "one click on Load Dictionary did not open it";
+        xdotool({"type", "--delay", "30", folder.filePath("wor")});
+        QThread::msleep(300);
+        xdotool({"type", "--delay", "30", QStringLiteral("ds.txt")});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(pollUntil([&] { return !dialogShown(); })) << "Return did not close the dialog";
+    }
+    closeWindow();
+}
+
 // quilbex WORDLIST: the list is loaded as Load Dictionary would load it.
 class ProgramGivenAWordList : public ProgramUnderX
 {
