@@ -1,3 +1,4 @@
+#include "../ReadAndSplit.h"
 #include "NullHost.h"
 #include "engine/Engine.h"
 
@@ -115,37 +116,6 @@ bool listMissing(benchmark::State& state, const std::string& file)
         return false;
     state.SkipWithError((file + " is missing (Debian package wamerican-huge)").c_str());
     return true;
-}
-
-// The yardstick: the whole file read into one string, then cut into views at CR or LF,
-// skipping empty lines, with nothing else going on.
-std::vector<std::string_view> readAndSplit(const std::string& file, std::string& bytes)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    ::fstat(fd, &st);
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (i > start)
-                lines.emplace_back(bytes.data() + start, i - start);
-            start = i + 1;
-        }
-    }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.data() + start, bytes.size() - start);
-    return lines;
 }
 
 std::size_t lineCount(const std::string& file)

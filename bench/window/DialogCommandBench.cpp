@@ -3,6 +3,7 @@
 // the command, beside its yardstick in the same run. Meant to run under Xvfb with
 // QT_QPA_PLATFORM=xcb.
 
+#include "../ReadAndSplit.h"
 #include "Dialogs.h"
 #include "NullHost.h"
 #include "frmMain.h"
@@ -92,35 +93,11 @@ void nameList(benchmark::internal::Benchmark* b)
     b->ArgName("list")->Arg(0)->Arg(1);
 }
 
-// The yardstick: the whole file read with read() into memory of its size, then cut into views
-// at CR or LF, skipping empty lines, with nothing else going on.
+// The yardstick, into memory of the file's size made afresh each time.
 std::size_t readAndSplit(const QString& file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0)
-        return 0;
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (i > start)
-                lines.emplace_back(bytes.data() + start, i - start);
-            start = i + 1;
-        }
-    }
-    if (start < bytes.size())
-        lines.emplace_back(bytes.data() + start, bytes.size() - start);
+    std::string bytes;
+    const std::vector<std::string_view> lines = ::readAndSplit(QFile::encodeName(file).toStdString(), bytes);
     benchmark::DoNotOptimize(lines.data());
     benchmark::ClobberMemory();
     return lines.size();
