@@ -118,18 +118,24 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
         std::rotate(order.begin(), failed, failed + 1);
         return false;
     };
-    QStringList candidates;
-    for (const QString& family : families) {
+    // Asking fontconfig about a family costs as much as a font: an installed family is taken as
+    // it is listed, and only the others are asked whether an alias makes them available.
+    const QStringList installed = QFontDatabase::families();
+    const auto available = [&installed](const QString& family) {
         // A generic family is no installed font: fontconfig resolves it to one.
-        if (QFontDatabase::hasFamily(family) || family == kSansSerif)
-            candidates += family;
-    }
+        return family == kSansSerif || installed.contains(family, Qt::CaseInsensitive) ||
+            QFontDatabase::hasFamily(family);
+    };
+    QStringList candidates = families;
     candidates += fallback.family();
 
     QFont best = fallback;
     best.setPointSizeF(kSmallest);
     qreal bestSize = 0;
-    for (const QString& family : candidates) {
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const QString& family = candidates[i];
+        if (i < families.size() && !available(family))
+            continue;
         QFont font = fallback;
         font.setFamilies({family});
         if (family == kSansSerif)

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "FontconfigWarmUp.h"
 #include "SaveOutput.h"
 #include "TerminationSignals.h"
 #include "WhenExposed.h"
@@ -160,12 +161,14 @@ int main(int argc, char* argv[])
     if (command.exitCode)
         return *command.exitCode;
 
+    FontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProgramName);
     QApplication::setApplicationVersion(QStringLiteral(QUILBEX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUILBEX_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    fontconfig.wait();
     SystemDialogs dialogs;
     frmMain window(dialogs);
     // Ends the program once the window has closed and its handlers have returned.
