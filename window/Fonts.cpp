@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include "FrameBox.h"
+
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -25,9 +27,6 @@ constexpr qreal kSmallest = 5.0;
 const QString kSansSerif = QStringLiteral("sans-serif");
 // Ten of the widest letters.
 const QString kTenWide(10, u'W');
-
-// Where a frame's title starts: the frame style's left offset and padding.
-constexpr int kFrameTitleLeft = 8;
 
 QString shown(QString caption)
 {
@@ -90,7 +89,7 @@ bool captionFits(const QWidget* control, const QFont& font)
         return fitsIn(label->text(), font, room.width() - ends * clear, room.height());
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(control))
-        return fitsIn(shown(frame->title()), font, frame->width() - kFrameTitleLeft - clear, frame->height());
+        return fitsIn(shown(frame->title()), font, frame->width() - FrameBox::kTitleLeft - clear, frame->height());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "FixedSizeWindows.h"
 #include "Fonts.h"
+#include "FrameBox.h"
 #include "Layout.h"
 #include "LoadDictionary.h"
 #include "SaveOutput.h"
@@ -101,7 +102,7 @@ void frmMain::buildControls()
         QWidget* widget = nullptr;
         switch (c.kind) {
         case Kind::Frame:
-            widget = new QGroupBox(caption, container);
+            widget = new FrameBox(caption, container);
             break;
         case Kind::InputBox:
             widget = new QLineEdit(container);
@@ -213,15 +214,6 @@ void frmMain::chooseFonts(const QFont& systemFont)
     const QFont captions = fonts::captionFont(captioned, layout::fontFamilies(), systemFont);
     setFont(captions);
     txtInput->setFont(fonts::inputFont(txtInput, captions));
-
-    // The line runs through the middle of a frame's caption, so the controls placed near the top
-    // of a frame stay clear of its border. Set after the font: a widget under a style sheet no
-    // longer takes its parent's font.
-    for (QGroupBox* frame : {Frame1, Frame3, Frame5, Frame2})
-        frame->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; "
-                                            "margin-top: 6px; }"
-                                            "QGroupBox::title { subcontrol-origin: margin; left: 6px; "
-                                            "padding: 0 2px; }"));
 }
 
 void frmMain::bindHolders()

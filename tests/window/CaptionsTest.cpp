@@ -3,6 +3,7 @@
 // folder (see tests/CMakeLists.txt); QUILBEX_TEST_FONT_FAMILY names the family such a run must use.
 
 #include "Fonts.h"
+#include "FrameBox.h"
 #include "Layout.h"
 #include "WindowFixture.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyleOptionGroupBox>
 
 #include <iostream>
 
@@ -45,16 +45,8 @@ Placed placement(const QWidget* w)
     }
     if (const auto* label = qobject_cast<const QLabel*>(w))
         return {label->contentsRect(), static_cast<int>(label->alignment()), label->text()};
-    if (const auto* frame = qobject_cast<const QGroupBox*>(w)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        option.lineWidth = 1;
-        return {frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame),
-                Qt::AlignCenter | Qt::TextShowMnemonic, frame->title()};
-    }
+    if (const auto* frame = dynamic_cast<const FrameBox*>(w))
+        return {frame->captionRect(), Qt::AlignCenter | Qt::TextShowMnemonic, frame->title()};
     ADD_FAILURE() << "no caption on " << w->objectName().toStdString();
     return {};
 }
