@@ -6,6 +6,7 @@
 #include "../ReadAndSplit.h"
 #include "Dialogs.h"
 #include "NullHost.h"
+#include "ShownWindow.h"
 #include "frmMain.h"
 
 #include "engine/Engine.h"
@@ -133,22 +134,8 @@ void BM_EngineLoadList(benchmark::State& state)
 }
 
 // The window with the system's dialogs, shown and on the screen.
-struct Window
+struct Window : ShownWindow<SystemDialogs>
 {
-    Window()
-        : window(dialogs)
-    {
-        window.show();
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::processEvents();
-    }
-    template <typename T>
-    T* find(const char* name)
-    {
-        return window.findChild<T*>(QLatin1String(name));
-    }
 
     // Clicks button, waits for its file dialog, types name into it and presses Return: the time
     // from that key to the handler's return and one pass over the events it left (the window
@@ -191,9 +178,6 @@ struct Window
         poll.stop();
         return pressed == Clock::time_point{} ? Clock::duration{} : done - pressed;
     }
-
-    SystemDialogs dialogs;
-    frmMain window;
 };
 
 // Load Dictionary through its dialog: Return in the dialog to the list loaded and the window idle

@@ -2,6 +2,7 @@
 // events while it works. Meant to run under Xvfb with QT_QPA_PLATFORM=xcb, so that painting is real.
 
 #include "RecordingDialogs.h"
+#include "ShownWindow.h"
 #include "frmMain.h"
 
 #include "NullHost.h"
@@ -76,22 +77,8 @@ const std::string& wordList()
 }
 
 // A shown window, waited for until it is on the screen.
-struct Window
+struct Window : ShownWindow<RecordingDialogs>
 {
-    Window()
-        : window(dialogs)
-    {
-        window.show();
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!(window.windowHandle() && window.windowHandle()->isExposed()) && Clock::now() < deadline)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::processEvents();
-    }
-    template <typename T>
-    T* find(const char* name)
-    {
-        return window.findChild<T*>(QLatin1String(name));
-    }
     void setInput(const char* text) { find<QLineEdit>("txtInput")->setText(QString::fromLatin1(text)); }
     void tick(const char* name, bool on)
     {
@@ -114,9 +101,6 @@ struct Window
         QCoreApplication::processEvents();
         return ms(gap);
     }
-
-    RecordingDialogs dialogs;
-    frmMain window;
 };
 
 // The window seen from outside: a thread posts an event to the window's thread every millisecond,
