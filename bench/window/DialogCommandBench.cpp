@@ -6,6 +6,7 @@
 #include "../ReadAndSplit.h"
 #include "Dialogs.h"
 #include "NullHost.h"
+#include "RandomWords.h"
 #include "ShownWindow.h"
 #include "frmMain.h"
 
@@ -58,15 +59,7 @@ double seconds(Clock::duration d)
 const QString& shortList()
 {
     static const QString path = [] {
-        std::mt19937_64 rng(18);
-        std::uniform_int_distribution<int> letter(0, 25);
-        std::uniform_int_distribution<int> length(3, 12);
-        std::vector<std::string> words(kShortListLines);
-        for (auto& w : words) {
-            for (int n = length(rng); static_cast<int>(w.size()) < n;)
-                w += static_cast<char>('a' + letter(rng));
-        }
-        std::sort(words.begin(), words.end());
+        const std::vector<std::string> words = randomSortedWords(18, kShortListLines);
         const QString p = QDir::temp().filePath(QStringLiteral("quilbex-dialog-bench-%1.txt").arg(::getpid()));
         std::ofstream out(QFile::encodeName(p).toStdString(), std::ios::binary);
         for (const auto& w : words)

@@ -1,6 +1,7 @@
 // The window's cost over the bare engine, and how long the window goes without processing
 // events while it works. Meant to run under Xvfb with QT_QPA_PLATFORM=xcb, so that painting is real.
 
+#include "RandomWords.h"
 #include "RecordingDialogs.h"
 #include "ShownWindow.h"
 #include "frmMain.h"
@@ -56,15 +57,7 @@ double ms(Clock::duration d)
 const std::string& wordList()
 {
     static const std::string path = [] {
-        std::mt19937_64 rng(7);
-        std::uniform_int_distribution<int> letter(0, 25);
-        std::uniform_int_distribution<int> length(3, 12);
-        std::vector<std::string> words(kListLines);
-        for (auto& w : words) {
-            for (int n = length(rng); static_cast<int>(w.size()) < n;)
-                w += static_cast<char>('a' + letter(rng));
-        }
-        std::sort(words.begin(), words.end());
+        const std::vector<std::string> words = randomSortedWords(7, kListLines);
         const std::string p =
             QDir::temp().filePath(QStringLiteral("quilbex-window-bench-%1.txt").arg(::getpid())).toStdString();
         std::ofstream out(p, std::ios::binary);
