@@ -50,21 +50,9 @@ bool fitsIn(const QString& text, const QFont& font, qreal width, qreal height)
     return inkWidth(text, fm) <= width && fm.ascent() + fm.descent() <= height;
 }
 
-// Where the input box draws its text.
-QSizeF inputRoom(const QLineEdit* box)
-{
-    QStyleOptionFrame option;
-    option.initFrom(box);
-    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
-    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
-    room = room.marginsRemoved(box->textMargins());
-    // The line edit keeps two pixels each side, and one more for the caret after the text.
-    return QSizeF(room.width() - 2 * 2 - 1, room.height());
-}
-
 } // namespace
 
-bool captionFits(const QWidget* control, const QFont& font)
+CaptionRoom captionRoom(const QWidget* control)
 {
     const int clear = kCaptionClearance;
     if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
@@ -72,8 +60,8 @@ bool captionFits(const QWidget* control, const QFont& font)
         option.initFrom(box);
         option.text = box->text();
         const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-        return fitsIn(shown(box->text()), font, std::min(room.right() + 1, box->width() - clear) - room.left(),
-                      room.height());
+        return {shown(box->text()), qreal(std::min(room.right() + 1, box->width() - clear) - room.left()),
+                qreal(room.height())};
     }
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         QStyleOptionButton option;
@@ -81,37 +69,53 @@ bool captionFits(const QWidget* control, const QFont& font)
         option.text = button->text();
         const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         // Centred: the clearance is needed at both ends.
-        return fitsIn(shown(button->text()), font, std::min(room.width(), button->width() - 2 * clear), room.height());
+        return {shown(button->text()), qreal(std::min(room.width(), button->width() - 2 * clear)),
+                qreal(room.height())};
     }
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         const QRect room = label->contentsRect();
         const int ends = (label->alignment() & Qt::AlignHCenter) ? 2 : 1;
-        return fitsIn(label->text(), font, room.width() - ends * clear, room.height());
+        return {label->text(), qreal(room.width() - ends * clear), qreal(room.height())};
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(control))
-        return fitsIn(shown(frame->title()), font, frame->width() - FrameBox::kTitleLeft - clear, frame->height());
-    return true;
+        return {shown(frame->title()), qreal(frame->width() - FrameBox::kTitleLeft - clear), qreal(frame->height())};
+    return {};
+}
+
+bool captionFits(const CaptionRoom& room, const QFont& font)
+{
+    return room.text.isEmpty() || fitsIn(room.text, font, room.width, room.height);
+}
+
+QFont familyFont(const QFont& fallback, const QString& family, qreal points)
+{
+    QFont font = fallback;
+    font.setFamilies({family});
+    // Fontconfig resolves the generic family only with the hint.
+    if (family == kSansSerif)
+        font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
 }
 
 QFont firstCaptionFont(const QStringList& families, const QFont& fallback)
 {
-    QFont font = fallback;
-    if (!families.isEmpty()) {
-        font.setFamilies({families.front()});
-        if (families.front() == kSansSerif)
-            font.setStyleHint(QFont::SansSerif);
+    if (families.isEmpty()) {
+        QFont font = fallback;
+        font.setPointSizeF(kCaptionPoints);
+        return font;
     }
-    font.setPointSizeF(kCaptionPoints);
-    return font;
+    return familyFont(fallback, families.front(), kCaptionPoints);
 }
 
-QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& families, const QFont& fallback)
+QFont captionFont(const QList<CaptionRoom>& captions, const QStringList& families, const QFont& fallback)
 {
     // The caption that failed last is tried first: the widest in one family is mostly the widest
     // in the next, so a family that does not fit is found out after one caption.
-    QList<const QWidget*> order = captioned;
+    QList<CaptionRoom> order = captions;
     const auto allFit = [&order](const QFont& font) {
-        const auto failed = std::ranges::find_if(order, [&font](const QWidget* w) { return !captionFits(w, font); });
+        const auto failed =
+            std::ranges::find_if(order, [&font](const CaptionRoom& room) { return !captionFits(room, font); });
         if (failed == order.end())
             return true;
         std::rotate(order.begin(), failed, failed + 1);
@@ -135,10 +139,7 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
         const QString& family = candidates[i];
         if (i < families.size() && !available(family))
             continue;
-        QFont font = fallback;
-        font.setFamilies({family});
-        if (family == kSansSerif)
-            font.setStyleHint(QFont::SansSerif);
+        QFont font = familyFont(fallback, family, kCaptionPoints);
         for (qreal size = kCaptionPoints; size > bestSize && size >= kSmallest; size -= kStep) {
             font.setPointSizeF(size);
             if (allFit(font)) {
@@ -153,15 +154,34 @@ QFont captionFont(const QList<const QWidget*>& captioned, const QStringList& fam
     return best;
 }
 
+QSizeF inputRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    room = room.marginsRemoved(box->textMargins());
+    // The line edit keeps two pixels each side, and one more for the caret after the text.
+    return QSizeF(room.width() - 2 * 2 - 1, room.height());
+}
+
+bool inputFits(QSizeF room, const QFont& font)
+{
+    return fitsIn(kTenWide, font, room.width(), room.height());
+}
+
 bool inputFits(const QLineEdit* box, const QFont& font)
 {
-    const QSizeF room = inputRoom(box);
-    return fitsIn(kTenWide, font, room.width(), room.height());
+    return inputFits(inputRoom(box), font);
 }
 
 QFont inputFont(const QLineEdit* box, const QFont& captions)
 {
-    const QSizeF room = inputRoom(box);
+    return inputFont(inputRoom(box), captions);
+}
+
+QFont inputFont(QSizeF room, const QFont& captions)
+{
     QFont font = captions;
     const auto fits = [&](qreal size) {
         font.setPointSizeF(size);

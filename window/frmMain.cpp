@@ -4,6 +4,7 @@
 #include "Announcer.h"
 #include "Dialogs.h"
 #include "FixedSizeWindows.h"
+#include "FontChooser.h"
 #include "Fonts.h"
 #include "FrameBox.h"
 #include "Layout.h"
@@ -11,6 +12,7 @@
 #include "SaveOutput.h"
 #include "TextBoxes.h"
 #include "Twips.h"
+#include "WhenExposed.h"
 #include "WordListDialog.h"
 
 #include <QApplication>
@@ -50,11 +52,12 @@ void keepLightGrey(QWidget* widget, QPalette::ColorRole background, QPalette::Co
 
 } // namespace
 
-frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* parent)
+frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* parent, const FontChoiceCache* fontCache)
     : QWidget(parent)
     , dialogs_(dialogs)
     , host_([this] { passEvents(); }, std::move(clock))
     , engine_(host_)
+    , fontChooser_(std::make_unique<FontChooser>(fontCache, layout::fontFamilies(), font()))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quilbex v1e"));
@@ -68,12 +71,9 @@ frmMain::frmMain(Dialogs& dialogs, std::function<double()> clock, QWidget* paren
     // boxes and the scroll bar inside the fixed left-to-right geometry.
     setLayoutDirection(Qt::LeftToRight);
 
-    // Until the captions' font is chosen the window takes the one tried first, so that building
-    // the controls loads no font that is never shown.
-    const QFont systemFont = font();
-    setFont(fonts::firstCaptionFont(layout::fontFamilies(), systemFont));
+    setFont(fontChooser_->buildingFont());
     buildControls();
-    chooseFonts(systemFont);
+    chooseFonts();
     bindHolders();
     connectEvents();
     addShortcuts();
@@ -202,18 +202,23 @@ void frmMain::buildControls()
         setTabOrder(order[i - 1], order[i]);
 }
 
-void frmMain::chooseFonts(const QFont& systemFont)
+void frmMain::chooseFonts()
 {
     // The geometry was drawn for an 8-point sans serif; where the system's fonts are wider, the
     // captions shrink together rather than lose their ends.
-    QList<const QWidget*> captioned;
+    fonts::Rooms rooms;
     for (const layout::Control& c : layout::controls()) {
         if (*c.caption)
-            captioned += findChild<QWidget*>(QLatin1String(c.name));
+            rooms.captions += fonts::captionRoom(findChild<QWidget*>(QLatin1String(c.name)));
     }
-    const QFont captions = fonts::captionFont(captioned, layout::fontFamilies(), systemFont);
-    setFont(captions);
-    txtInput->setFont(fonts::inputFont(txtInput, captions));
+    rooms.input = fonts::inputRoom(txtInput);
+    applyFonts(fontChooser_->choose(rooms));
+}
+
+void frmMain::applyFonts(const fonts::Choice& choice)
+{
+    setFont(choice.captions(fontChooser_->fallback()));
+    txtInput->setFont(choice.input(fontChooser_->fallback()));
 }
 
 void frmMain::bindHolders()
@@ -318,6 +323,14 @@ void frmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     watchWindowStates();
+    if (!fontsSettling_) {
+        fontsSettling_ = true;
+        // After the first paint, where the search it may make costs the user no wait.
+        whenExposed(this, [this] {
+            if (const auto searched = fontChooser_->settle())
+                applyFonts(*searched);
+        });
+    }
 }
 
 void frmMain::watchWindowStates()

@@ -9,15 +9,20 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class Dialogs;
+namespace fonts {
+struct Choice;
+}
 class QMimeData;
 class OutputBox;
 class QCheckBox;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
-class QFont;
+class FontChoiceCache;
+class FontChooser;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -35,8 +40,10 @@ class frmMain : public QWidget
     Q_OBJECT
 
 public:
-    // clock: seconds since midnight; by default the wall clock's, counting on steadily.
-    explicit frmMain(Dialogs& dialogs, std::function<double()> clock = {}, QWidget* parent = nullptr);
+    // clock: seconds since midnight; by default the wall clock's, counting on steadily. fontCache,
+    // when given, keeps the fonts chosen for the next start.
+    explicit frmMain(Dialogs& dialogs, std::function<double()> clock = {}, QWidget* parent = nullptr,
+                     const FontChoiceCache* fontCache = nullptr);
     ~frmMain() override;
 
     quilbex::Engine& engine();
@@ -63,7 +70,8 @@ protected:
 
 private:
     void buildControls();
-    void chooseFonts(const QFont& systemFont);
+    void chooseFonts();
+    void applyFonts(const fonts::Choice& choice);
     void bindHolders();
     // A run, a load, a dialog or a dropped file waiting to load: a drop now is refused.
     bool busy() const;
@@ -140,6 +148,9 @@ private:
 
     Binding binding_;
     std::uint64_t shownPointer_ = ~std::uint64_t{0};
+
+    std::unique_ptr<FontChooser> fontChooser_;
+    bool fontsSettling_ = false;
 
     QWindow* watchedWindow_ = nullptr;
     int handlerDepth_ = 0;

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "FontChoiceCache.h"
 #include "FontconfigWarmUp.h"
 #include "SaveOutput.h"
 #include "TerminationSignals.h"
@@ -170,7 +171,8 @@ int main(int argc, char* argv[])
 
     fontconfig.wait();
     SystemDialogs dialogs;
-    frmMain window(dialogs);
+    const FontChoiceCache fontCache(FontChoiceCache::standardFileName());
+    frmMain window(dialogs, {}, nullptr, &fontCache);
     // Ends the program once the window has closed and its handlers have returned.
     QObject::connect(&window, &frmMain::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     // Ended by a signal, the program closes as the user would close it: a save in progress is

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up against the minimal Qt window, as a series: the start-up benchmark run N times (25
 # starts of each program a run), each run's ratio of medians, and the median of those ratios. One
-# run moves by a tenth with the machine's load; a series shows where it sits.
+# run moves by a tenth with the machine's load; a series shows where it sits. The program's starts
+# are measured with its font choice kept from an earlier start, and for the first time.
 # Usage: bench/window/start_ratio.sh [build folder] [runs] [other program to compare]
 set -euo pipefail
 build="${1:-build}"
@@ -33,6 +34,8 @@ def series(name):
 minimal = statistics.median(r["BM_StartMinimalQtWindow"] for r in runs)
 print(f"BM_StartMinimalQtWindow: median {minimal:.1f} ms")
 series("BM_StartProgram")
+if all("BM_StartProgramFirstTime" in r for r in runs):
+    series("BM_StartProgramFirstTime")
 if all("BM_StartOtherBuild" in r for r in runs):
     series("BM_StartOtherBuild")
 '

@@ -1,6 +1,7 @@
 // The real quilbex program on a real (virtual) X server, driven by X input events from xdotool. What the
 // output box shows is read as a user would take it: select all, copy, and paste from the clipboard.
 
+#include "FontChoiceCache.h"
 #include "Layout.h"
 #include "X11Close.h"
 #include "X11Icon.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,8 @@ protected:
         env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
+        // The fonts the program keeps for its next start go here, not into the user's cache.
+        env.insert("XDG_CACHE_HOME", cache.path());
 
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -211,6 +215,7 @@ protected:
     QProcess program;
     QProcess clipboardHolder;
     QProcess primaryHolder;
+    QTemporaryDir cache;
     QProcessEnvironment env;
     QString display;
     QString windowId;
@@ -222,6 +227,18 @@ TEST_F(ProgramUnderX, TypedLettersAndEnterShowTheArrangements)
     typeLetters("abc");
     xdotool({"key", "Return"});
     EXPECT_EQ(copyOutputBoxAfterTheRun(), kAbcArrangements);
+    closeWindow();
+}
+
+TEST_F(ProgramUnderX, TheFontsChosenAreKeptInTheCacheFolderForTheNextStart)
+{
+    const FontChoiceCache kept(cache.filePath(QStringLiteral("quilbex/fonts")));
+    QElapsedTimer waited;
+    waited.start();
+    while (!kept.read() && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    ASSERT_TRUE(kept.read()) << "nothing kept in " << cache.path().toStdString();
+    EXPECT_GE(kept.read()->choice.captionPoints, 5.0);
     closeWindow();
 }
 
