@@ -37,7 +37,8 @@ QString FontChoiceCache::standardFileName()
 
 std::optional<FontChoiceCache::Entry> FontChoiceCache::read() const
 {
-    if (fileName_.isEmpty())
+    // Not opened unless a plain file: opening a FIFO would wait for a writer.
+    if (fileName_.isEmpty() || !QFileInfo(fileName_).isFile())
         return std::nullopt;
     QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly))

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <ostream>
 
@@ -181,17 +183,27 @@ TEST_F(FontChoiceCacheTest, AFileThatIsNoEntryIsSearchedPastAndReplaced)
     }
 }
 
-TEST_F(FontChoiceCacheTest, ACacheThatCannotBeWrittenOrReadStillStarts)
+TEST_F(FontChoiceCacheTest, ACacheThatCannotBeUsedStillStarts)
 {
-    // A file where the cache folder should be, and a folder where the cache file should be.
     QFile blocker(folder.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("folder/fonts")));
-    for (const QString& name :
-         {folder.filePath(QStringLiteral("file/fonts")), folder.filePath(QStringLiteral("folder/fonts"))}) {
-        SCOPED_TRACE(name.toStdString());
-        const FontChoiceCache unusable(name);
+    {
+        // A reader that opened it would wait for a writer; once shown, the window replaces it.
+        const FontChoiceCache fifo(folder.filePath(QStringLiteral("fifo")));
+        ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        EXPECT_FALSE(fifo.read());
+        const auto window = start(fifo);
+        EXPECT_EQ(shown(*window), searched);
+        showAndSettle(*window, fifo);
+        ASSERT_TRUE(fifo.read());
+        EXPECT_EQ(fifo.read()->choice, searched);
+    }
+    // A file where the cache folder should be, and a folder where the cache file should be.
+    for (const char* name : {"file/fonts", "folder/fonts"}) {
+        SCOPED_TRACE(name);
+        const FontChoiceCache unusable(folder.filePath(QLatin1String(name)));
         EXPECT_FALSE(unusable.write({"key", searched}));
         const auto window = start(unusable);
         EXPECT_EQ(shown(*window), searched);
