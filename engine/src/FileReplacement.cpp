@@ -17,6 +17,9 @@ namespace quilbex {
 
 namespace {
 
+// How much written text is handed to the disk at a time while a save goes on.
+constexpr std::uint64_t kWritebackStep = 8u << 20;
+
 std::atomic<int> pendingCount{0};
 std::atomic<bool> unnamedAllowed{true};
 
@@ -312,6 +315,14 @@ bool FileReplacement::write(const char* data, std::size_t size)
     if (!writeAll(fd_, data, size, static_cast<off_t>(written_), inPlace, &error))
         return fail(error);
     written_ += size;
+    // The disk starts on the text while the rest is still being made, rather than all of it at
+    // the sync in commit(), which still makes it durable. A filesystem that cannot start early
+    // is no failure.
+    if (written_ - writebackFrom_ >= kWritebackStep) {
+        ::sync_file_range(fd_, static_cast<off_t>(writebackFrom_), static_cast<off_t>(written_ - writebackFrom_),
+                          SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = written_;
+    }
     return true;
 }
 

@@ -86,6 +86,7 @@ private:
     bool counted_ = false;
     bool superseded_ = false;
     std::uint64_t written_ = 0;
+    std::uint64_t writebackFrom_ = 0; // where the text not yet sent toward the disk starts
     std::uint64_t originalSize_ = 0;
     bool grown_ = false; // an in-place file grew for the reservation
     std::uint64_t ticket_ = 0;
