@@ -62,6 +62,18 @@ protected:
         QTest::qWait(20);
     }
 
+    // A start that finds no entry it can use: it shows the search's choice and, once shown,
+    // keeps it.
+    void expectSearchedThenKept(const FontChoiceCache& from)
+    {
+        EXPECT_FALSE(from.read());
+        const auto window = start(from);
+        EXPECT_EQ(shown(*window), searched);
+        showAndSettle(*window, from);
+        ASSERT_TRUE(from.read());
+        EXPECT_EQ(from.read()->choice, searched);
+    }
+
     // An entry for this window's rooms and fonts, as a first start keeps it.
     FontChoiceCache::Entry firstStart()
     {
@@ -174,12 +186,7 @@ TEST_F(FontChoiceCacheTest, AFileThatIsNoEntryIsSearchedPastAndReplaced)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(file.write(c.text), c.text.size());
         }
-        EXPECT_FALSE(cache.read());
-        const auto window = start(cache);
-        EXPECT_EQ(shown(*window), searched);
-        showAndSettle(*window, cache);
-        ASSERT_TRUE(cache.read());
-        EXPECT_EQ(cache.read()->choice, searched);
+        expectSearchedThenKept(cache);
     }
 }
 
@@ -193,12 +200,7 @@ TEST_F(FontChoiceCacheTest, ACacheThatCannotBeUsedStillStarts)
         // A reader that opened it would wait for a writer; once shown, the window replaces it.
         const FontChoiceCache fifo(folder.filePath(QStringLiteral("fifo")));
         ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
-        EXPECT_FALSE(fifo.read());
-        const auto window = start(fifo);
-        EXPECT_EQ(shown(*window), searched);
-        showAndSettle(*window, fifo);
-        ASSERT_TRUE(fifo.read());
-        EXPECT_EQ(fifo.read()->choice, searched);
+        expectSearchedThenKept(fifo);
     }
     // A file where the cache folder should be, and a folder where the cache file should be.
     for (const char* name : {"file/fonts", "folder/fonts"}) {
